@@ -1,0 +1,1 @@
+// The shared game library is made entirely of the static one.
