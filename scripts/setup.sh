@@ -16,6 +16,8 @@ packages=(
   openjdk-17-jdk-headless
   # resource generation: fonts, speech and MP3 encoding
   fonts-dejavu-core espeak-ng lame libmp3lame-dev
+  # fallback font for Thai glyphs in labels
+  fonts-tlwg-loma-ttf
   # loopback HTTP server for the service tests
   libcpp-httplib-dev
   # a real window without a display
