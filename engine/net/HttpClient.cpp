@@ -1,0 +1,318 @@
+#include "engine/net/HttpClient.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+namespace engine {
+
+// Everything the worker needs, copied from the request on the main thread so the worker never touches a
+// reference-counted object; the results travel back in the same structure.
+struct HttpClient::Transfer {
+    // Set on the main thread before hand-over; the worker only reads them.
+    HttpRequest* request = nullptr; // retained by send(), released on the main thread
+    unsigned generation = 0;
+    std::string url;
+    bool post = false;
+    std::vector<char> body;
+    std::vector<std::string> headers;
+    long connectTimeout = 30;
+    long readTimeout = 30;
+    std::string caFile;
+
+    // Worker only while in flight.
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Results, written by the worker before the completion is posted.
+    CURLcode result = CURLE_OK;
+    long httpCode = 0;
+    std::vector<char> responseData;
+    std::vector<char> responseHeader;
+    std::string error;
+};
+
+namespace {
+
+size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
+{
+    auto* out = static_cast<std::vector<char>*>(userdata);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+HttpResponse::Failure failureFor(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK: return HttpResponse::Failure::None;
+    case CURLE_COULDNT_CONNECT: return HttpResponse::Failure::Connect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpResponse::Failure::Resolve;
+    case CURLE_OPERATION_TIMEDOUT: return HttpResponse::Failure::Timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return HttpResponse::Failure::Tls;
+    default: return HttpResponse::Failure::Other;
+    }
+}
+
+void cleanupEasy(HttpClient::Transfer& transfer, CURLM* multi)
+{
+    if (transfer.easy) {
+        if (multi) curl_multi_remove_handle(multi, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        transfer.easy = nullptr;
+    }
+    if (transfer.headerList) {
+        curl_slist_free_all(transfer.headerList);
+        transfer.headerList = nullptr;
+    }
+}
+
+bool configureEasy(HttpClient::Transfer& t)
+{
+    t.easy = curl_easy_init();
+    if (!t.easy) return false;
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBytes);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.responseData);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendBytes);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.responseHeader);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
+    // A read time-out is a stall: fewer than one byte per second for that long.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t.readTimeout);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!t.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.caFile.c_str());
+    if (t.post) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.empty() ? "" : t.body.data());
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    for (const auto& line : t.headers) {
+        curl_slist* grown = curl_slist_append(t.headerList, line.c_str());
+        if (!grown) return false;
+        t.headerList = grown;
+    }
+    if (t.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    return true;
+}
+
+} // namespace
+
+HttpClient* HttpClient::getInstance()
+{
+    static HttpClient client;
+    return &client;
+}
+
+HttpClient::HttpClient()
+{
+    // The queue must outlive the client: the worker may still post while the client shuts down at exit.
+    MainThreadQueue::instance();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HttpClient::~HttpClient()
+{
+    // At exit the requests still held are left alone: releasing them would run their targets' destructors
+    // while the rest of the engine is being torn down.
+    std::vector<std::shared_ptr<Transfer>> abandoned;
+    stopWorker(abandoned);
+}
+
+void HttpClient::setTimeoutForConnect(int seconds) { connectTimeout_ = std::max(0, seconds); }
+int HttpClient::getTimeoutForConnect() const { return connectTimeout_; }
+void HttpClient::setTimeoutForRead(int seconds) { readTimeout_ = std::max(0, seconds); }
+int HttpClient::getTimeoutForRead() const { return readTimeout_; }
+void HttpClient::setCAFile(const std::string& path) { caFile_ = path; }
+std::string HttpClient::getCAFile() const { return caFile_; }
+size_t HttpClient::pendingCount() const { return pending_; }
+
+void HttpClient::send(HttpRequest* request)
+{
+    if (!request) return;
+    request->retain();
+    ++pending_;
+
+    auto transfer = std::make_shared<Transfer>();
+    transfer->request = request;
+    transfer->generation = generation_;
+    transfer->url = request->getUrl();
+    transfer->post = request->getRequestType() == HttpRequest::Type::POST;
+    transfer->body = request->getRequestData();
+    transfer->headers = request->getHeaders();
+    transfer->connectTimeout = connectTimeout_;
+    transfer->readTimeout = readTimeout_;
+    transfer->caFile = caFile_;
+
+    ensureWorker();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        incoming_.push_back(std::move(transfer));
+    }
+    wake_.notify_all();
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::ensureWorker()
+{
+    if (worker_.joinable()) return;
+    multi_ = curl_multi_init();
+    if (!multi_) {
+        log("Failed to start HTTP worker '%s': no transfer handle.", "curl_multi_init");
+    }
+    stopping_ = false;
+    worker_ = std::thread(&HttpClient::workerLoop, this);
+}
+
+void HttpClient::workerLoop()
+{
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::vector<std::shared_ptr<Transfer>> active;
+
+    auto finish = [&](const std::shared_ptr<Transfer>& t, CURLcode code) {
+        t->result = code;
+        if (code == CURLE_OK && t->easy) curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->httpCode);
+        if (code != CURLE_OK) t->error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        cleanupEasy(*t, multi);
+        deliver(t);
+    };
+
+    for (;;) {
+        std::vector<std::shared_ptr<Transfer>> fresh;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) {
+                // Hand everything still held back to the main thread, which releases the requests.
+                for (auto& t : active) {
+                    cleanupEasy(*t, multi);
+                    incoming_.push_back(t);
+                }
+                break;
+            }
+            fresh.swap(incoming_);
+        }
+        for (auto& t : fresh) {
+            if (!multi || !configureEasy(*t)) {
+                finish(t, CURLE_FAILED_INIT);
+                continue;
+            }
+            if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+                finish(t, CURLE_FAILED_INIT);
+                continue;
+            }
+            active.push_back(t);
+        }
+        if (!multi) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !incoming_.empty(); });
+            continue;
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* done = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&done));
+            CURLcode code = msg->data.result;
+            auto it = std::find_if(active.begin(), active.end(), [done](const auto& t) { return t.get() == done; });
+            if (it == active.end()) continue;
+            std::shared_ptr<Transfer> t = *it;
+            active.erase(it);
+            finish(t, code);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+void HttpClient::deliver(const std::shared_ptr<Transfer>& transfer)
+{
+    // Runs on the worker: only the shared_ptr is copied here; the request is touched on the main thread.
+    MainThreadQueue::instance().post([this, transfer] {
+        Transfer& t = *transfer;
+        HttpRequest* request = t.request;
+        t.request = nullptr;
+        if (!request) return;
+        if (t.generation != generation_) {
+            request->release();
+            return;
+        }
+        --pending_;
+        auto* response = new HttpResponse(request);
+        bool answered = t.result == CURLE_OK && t.httpCode > 0;
+        response->setSucceed(answered);
+        if (answered) {
+            response->setResponseCode(t.httpCode);
+        } else {
+            CURLcode code = t.result == CURLE_OK ? CURLE_RECV_ERROR : t.result;
+            response->setResponseCode(-static_cast<long>(code));
+            response->setFailure(t.result == CURLE_OK ? HttpResponse::Failure::Other : failureFor(t.result));
+            response->setErrorBuffer(t.error.empty() ? "no HTTP answer" : t.error);
+            log("Failed to fetch '%s': %s.", t.url.c_str(), response->getErrorBuffer().c_str());
+        }
+        response->setResponseData(std::move(t.responseData));
+        response->setResponseHeader(std::move(t.responseHeader));
+        request->invokeCallback(this, response);
+        response->release();
+        request->release();
+    });
+}
+
+void HttpClient::stopWorker(std::vector<std::shared_ptr<Transfer>>& abandoned)
+{
+    if (worker_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        worker_.join();
+    }
+    if (multi_) {
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        multi_ = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned.swap(incoming_);
+    incoming_.clear();
+    stopping_ = false;
+}
+
+void HttpClient::resetForTests()
+{
+    std::vector<std::shared_ptr<Transfer>> abandoned;
+    stopWorker(abandoned);
+    for (auto& t : abandoned) {
+        if (t->request) {
+            t->request->release();
+            t->request = nullptr;
+        }
+    }
+    ++generation_;
+    pending_ = 0;
+    connectTimeout_ = 30;
+    readTimeout_ = 30;
+    caFile_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,279 @@
+#include "LoopbackServer.h"
+#include "NetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using nettest::pumpUntil;
+using nettest::Recorder;
+
+int Recorder::alive = 0;
+int Recorder::callsWhenLastDestroyed = -1;
+
+namespace {
+
+struct Arrival {
+    std::string method;
+    std::string body;
+    std::string contentType;
+    std::string custom;
+    std::string formField;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& r = server_.routes();
+        r.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Served-By", "loopback");
+            res.set_content("hello there", "text/plain");
+        });
+        r.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(arrivalMutex_);
+            arrival_.method = req.method;
+            arrival_.body = req.body;
+            arrival_.contentType = req.get_header_value("Content-Type");
+            arrival_.custom = req.get_header_value("X-Custom");
+            arrival_.formField = req.get_param_value("gamecode");
+            res.set_content("got " + req.body, "text/plain");
+        });
+        r.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("status " + std::string(req.matches[1]), "text/plain");
+        });
+        r.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            server_.stallUntilReleased();
+            res.set_content("late", "text/plain");
+        });
+        r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            res.set_content("slow but steady", "text/plain");
+        });
+        ASSERT_TRUE(server_.start());
+        HttpClient::getInstance()->resetForTests();
+        mainThread_ = std::this_thread::get_id();
+    }
+
+    void TearDown() override
+    {
+        HttpClient::getInstance()->resetForTests();
+        engine::MainThreadQueue::instance().drain();
+        engine::AutoreleasePool::instance().drain();
+        server_.stop();
+        EXPECT_EQ(Recorder::alive, 0) << "a completion target outlived its request";
+    }
+
+    Arrival arrival()
+    {
+        std::lock_guard<std::mutex> lock(arrivalMutex_);
+        return arrival_;
+    }
+
+    nettest::LoopbackServer server_;
+    std::mutex arrivalMutex_;
+    Arrival arrival_;
+    std::thread::id mainThread_;
+};
+
+// A port nobody listens on: bound, never listening, then closed.
+int closedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+} // namespace
+
+TEST_F(HttpClientTest, GetCompletesOnMainThreadOnlyWhenTheQueueIsDrained)
+{
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release(); // RefPtr holds the only outside reference
+    HttpRequest* request = nettest::makeRequest(server_.url("/hello"), target.get());
+    request->setTag("greeting");
+    HttpClient::getInstance()->send(request);
+    EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 1u);
+
+    // The worker finishes the transfer, but nothing is called back until the main thread drains.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (engine::MainThreadQueue::instance().pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(engine::MainThreadQueue::instance().pending(), 0u);
+    EXPECT_EQ(target->calls, 0);
+
+    engine::MainThreadQueue::instance().drain();
+    ASSERT_EQ(target->calls, 1);
+    EXPECT_EQ(target->thread, mainThread_);
+    EXPECT_EQ(target->clientSeen, HttpClient::getInstance());
+    EXPECT_TRUE(target->succeed);
+    EXPECT_EQ(target->code, 200);
+    EXPECT_EQ(target->body, "hello there");
+    EXPECT_EQ(target->serverHeader, "loopback");
+    EXPECT_EQ(target->tag, "greeting");
+    EXPECT_EQ(target->failure, HttpResponse::Failure::None);
+    EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, PostSendsBodyBytesAndHeaderLines)
+{
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    HttpRequest* request = nettest::makeRequest(server_.url("/echo"), target.get(), HttpRequest::Type::POST);
+    const std::string body = "gamecode=abc&name=a%20b";
+    request->setRequestData(body.data(), body.size());
+    request->setHeaders({"Content-Type: application/x-www-form-urlencoded", "X-Custom: forty two"});
+    HttpClient::getInstance()->send(request);
+
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 1; }));
+    EXPECT_EQ(target->code, 200);
+    EXPECT_EQ(target->body, "got " + body);
+    Arrival seen = arrival();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, body);
+    EXPECT_EQ(seen.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen.custom, "forty two");
+    EXPECT_EQ(seen.formField, "abc");
+}
+
+// Every HTTP answer is a completed transfer: the status is reported as is and the body kept.
+TEST_F(HttpClientTest, ConcurrentRequestsReportEachStatusWithItsOwnTag)
+{
+    const std::vector<int> statuses = {200, 201, 404, 500, 503};
+    std::map<int, engine::RefPtr<Recorder>> targets;
+    for (int status : statuses) {
+        targets[status] = new Recorder();
+        targets[status]->release();
+        HttpRequest* request = nettest::makeRequest(server_.url("/status/" + std::to_string(status)),
+                                                    targets[status].get());
+        request->setTag("s" + std::to_string(status));
+        HttpClient::getInstance()->send(request);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto& entry : targets) {
+            if (entry.second->calls == 0) return false;
+        }
+        return true;
+    }));
+    for (int status : statuses) {
+        SCOPED_TRACE(status);
+        const Recorder& r = *targets[status];
+        EXPECT_EQ(r.calls, 1);
+        EXPECT_EQ(r.code, status);
+        EXPECT_TRUE(r.succeed);
+        EXPECT_EQ(r.tag, "s" + std::to_string(status));
+        EXPECT_EQ(r.body, "status " + std::to_string(status));
+    }
+}
+
+TEST_F(HttpClientTest, RefusedConnectionGivesNegativeCode)
+{
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/nothing";
+    HttpClient::getInstance()->send(nettest::makeRequest(url, target.get()));
+
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 1; }));
+    EXPECT_LT(target->code, 0);
+    EXPECT_FALSE(target->succeed);
+    EXPECT_EQ(target->failure, HttpResponse::Failure::Connect);
+    EXPECT_FALSE(target->error.empty());
+    EXPECT_EQ(target->thread, mainThread_);
+}
+
+TEST_F(HttpClientTest, MalformedAddressCompletesAsFailure)
+{
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    HttpClient::getInstance()->send(nettest::makeRequest("", target.get()));
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 1; }));
+    EXPECT_LT(target->code, 0);
+    EXPECT_FALSE(target->succeed);
+}
+
+// The stalling handler only answers when the test releases it, so a completion proves the time-out fired.
+TEST_F(HttpClientTest, ReadTimeoutAbandonsStallingServer)
+{
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    HttpClient::getInstance()->send(nettest::makeRequest(server_.url("/stall"), target.get()));
+
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 1; }, std::chrono::milliseconds(10000)));
+    EXPECT_LT(target->code, 0);
+    EXPECT_FALSE(target->succeed);
+    EXPECT_EQ(target->failure, HttpResponse::Failure::Timeout);
+    server_.releaseStalls();
+}
+
+// With the 1-second setting a stall is cut (above); with 5 seconds an answer that takes 2 s comes through.
+TEST_F(HttpClientTest, ReadTimeoutOfFiveSecondsLetsASlowAnswerThrough)
+{
+    HttpClient::getInstance()->setTimeoutForConnect(5);
+    HttpClient::getInstance()->setTimeoutForRead(5);
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    HttpClient::getInstance()->send(nettest::makeRequest(server_.url("/slow"), target.get()));
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 1; }));
+    EXPECT_TRUE(target->succeed) << target->error;
+    EXPECT_EQ(target->code, 200);
+    EXPECT_EQ(target->body, "slow but steady");
+}
+
+// The scene that sent a request may leave the stage (and lose its last reference) before the answer.
+TEST_F(HttpClientTest, RequestKeepsTargetAliveUntilItsCompletionHasRun)
+{
+    auto* target = new Recorder();
+    auto* request = new HttpRequest();
+    request->setUrl(server_.url("/hello"));
+    request->setResponseCallback(target, &Recorder::onDone);
+    HttpClient::getInstance()->send(request);
+    request->release();
+    target->release();
+    ASSERT_EQ(Recorder::alive, 1);
+    EXPECT_EQ(target->getReferenceCount(), 1u);
+
+    ASSERT_TRUE(pumpUntil([] { return Recorder::alive == 0; }));
+    // It was called back while alive, then its last reference went with the request.
+    EXPECT_EQ(Recorder::callsWhenLastDestroyed, 1);
+    EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ResetDropsRequestsInFlightWithoutCallingThem)
+{
+    auto* target = new Recorder();
+    HttpClient::getInstance()->send(nettest::makeRequest(server_.url("/stall"), target));
+    HttpClient::getInstance()->send(nettest::makeRequest(server_.url("/hello"), target));
+    target->release();
+    engine::AutoreleasePool::instance().drain();
+    ASSERT_EQ(Recorder::alive, 1);
+
+    // Let the quick one finish on the worker so its completion is already queued when the client resets.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (engine::MainThreadQueue::instance().pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    HttpClient::getInstance()->resetForTests();
+    EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
+    engine::MainThreadQueue::instance().drain();
+    EXPECT_EQ(Recorder::alive, 0);
+    EXPECT_EQ(Recorder::callsWhenLastDestroyed, 0);
+    server_.releaseStalls();
+}
