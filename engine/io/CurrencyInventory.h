@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+// Persistent balances of virtual-currency items, kept in an SQLite database ("CurrencyInventory.db") in the
+// writable folder. Every give or take is one committed transaction: once it returns true the new balance
+// survives a crash or a kill. A process-wide singleton; thread-safe.
+class CurrencyInventory {
+public:
+    using BalanceChangedCallback = std::function<void(const std::string& item, int balance)>;
+
+    static CurrencyInventory* getInstance();
+    static const char* fileName() { return "CurrencyInventory.db"; }
+
+    // Adds amount (> 0) to the item's balance. False (logged, balance unchanged) for an empty item, a
+    // non-positive amount, a sum above INT_MAX or a storage failure.
+    bool give(const std::string& item, int amount);
+    // Removes amount (> 0). False (logged, balance unchanged) when the balance is smaller than amount, and
+    // for the same bad input as give.
+    bool take(const std::string& item, int amount);
+    // 0 for an item never given (and when the store cannot be opened).
+    int balance(const std::string& item);
+
+    // Called after each committed change, on the calling thread, outside the inventory's lock
+    // (it may call back into the inventory).
+    void setBalanceChangedCallback(BalanceChangedCallback callback);
+
+    // Closes the store and the callback; the next call opens the store of the current writable folder.
+    void resetForTests();
+
+private:
+    CurrencyInventory() = default;
+    bool openLocked();
+    void closeLocked();
+    bool change(const std::string& item, int amount, bool giving);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    BalanceChangedCallback callback_;
+};
+
+} // namespace engine

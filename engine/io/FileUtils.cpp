@@ -1,0 +1,362 @@
+#include "engine/io/FileUtils.h"
+
+#include "engine/base/Log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::string withSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    return path;
+}
+
+std::string normalizedFolder(const std::string& folder)
+{
+    if (folder.empty() || folder == "." || folder == "./") return "";
+    return withSlash(folder);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Printable form of a name for log lines (a NUL would cut the line).
+std::string printable(const std::string& name)
+{
+    std::string out;
+    for (char c : name) {
+        if (c == '\0') out += "\\0";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+// mkdir -p; true when the folder exists afterwards.
+bool makeFolders(const std::string& path)
+{
+    std::string partial;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        partial = path.substr(0, next);
+        if (!partial.empty()) {
+            if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+        pos = next + 1;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+const char* const kTempMarker = ".tmp-";
+
+} // namespace
+
+FileUtils* FileUtils::getInstance()
+{
+    // Never destroyed: other singletons may still store files while the process exits.
+    static FileUtils* instance = new FileUtils();
+    return instance;
+}
+
+FileUtils::FileUtils() : resolutions_{""}, applicationName_("app") {}
+
+void FileUtils::addSearchPath(const std::string& path, bool front)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string folder = withSlash(path);
+    // A known path moves to the requested end instead of being tried twice.
+    for (auto it = searchPaths_.begin(); it != searchPaths_.end(); ++it) {
+        if (*it == folder) {
+            searchPaths_.erase(it);
+            break;
+        }
+    }
+    if (front) searchPaths_.insert(searchPaths_.begin(), folder);
+    else searchPaths_.push_back(folder);
+    cache_.clear();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_.clear();
+    for (const auto& path : paths) {
+        std::string folder = withSlash(path);
+        bool seen = false;
+        for (const auto& existing : searchPaths_) seen = seen || existing == folder;
+        if (!seen) searchPaths_.push_back(folder);
+    }
+    cache_.clear();
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    resolutions_.clear();
+    for (const auto& folder : order) resolutions_.push_back(normalizedFolder(folder));
+    if (resolutions_.empty()) resolutions_.push_back("");
+    cache_.clear();
+}
+
+std::vector<std::string> FileUtils::getSearchResolutionsOrder() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> order;
+    for (const auto& folder : resolutions_) order.push_back(folder.empty() ? "." : folder.substr(0, folder.size() - 1));
+    return order;
+}
+
+bool FileUtils::isUnsafeName(const std::string& name)
+{
+    if (name.find('\0') != std::string::npos) return true;
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        size_t next = name.find('/', pos);
+        if (next == std::string::npos) next = name.size();
+        if (name.compare(pos, next - pos, "..") == 0 && next - pos == 2) return true;
+        pos = next + 1;
+    }
+    return false;
+}
+
+std::string FileUtils::resolveLocked(const std::string& name)
+{
+    if (name.empty()) return "";
+    if (isUnsafeName(name)) {
+        if (rejected_.insert(name).second) {
+            log("Failed to resolve '%s': the name must not leave the resource folders.", printable(name).c_str());
+        }
+        return "";
+    }
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+
+    auto cached = cache_.find(name);
+    if (cached != cache_.end()) return cached->second;
+
+    static const std::vector<std::string> kWorkingDirectory{""};
+    const auto& paths = searchPaths_.empty() ? kWorkingDirectory : searchPaths_;
+    for (const auto& path : paths) {
+        for (const auto& folder : resolutions_) {
+            std::string candidate = path + folder + name;
+            if (isRegularFile(candidate)) {
+                cache_.emplace(name, candidate);
+                return candidate;
+            }
+        }
+    }
+    return "";
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return resolveLocked(name);
+}
+
+bool FileUtils::isFileExist(const std::string& nameOrPath)
+{
+    return !fullPathForFilename(nameOrPath).empty();
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& nameOrPath)
+{
+    std::vector<unsigned char> data;
+    std::string path = fullPathForFilename(nameOrPath);
+    if (path.empty()) {
+        if (!isUnsafeName(nameOrPath)) log("Failed to read '%s': file not found.", nameOrPath.c_str());
+        return data;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        log("Failed to read '%s': %s.", path.c_str(), std::strerror(errno));
+        return data;
+    }
+    unsigned char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            log("Failed to read '%s': %s.", path.c_str(), std::strerror(errno));
+            data.clear();
+            break;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& nameOrPath)
+{
+    std::vector<unsigned char> data = getDataFromFile(nameOrPath);
+    return std::string(data.begin(), data.end());
+}
+
+std::string FileUtils::writablePathLocked()
+{
+    std::string path = writablePath_;
+    if (path.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && xdg[0] == '/') path = withSlash(xdg) + applicationName_ + "/";
+        else if (home && home[0]) path = withSlash(home) + ".local/share/" + applicationName_ + "/";
+        else path = "/tmp/" + applicationName_ + "/";
+    }
+    if (!makeFolders(path.substr(0, path.size() - 1))) {
+        log("Failed to create the writable folder '%s': %s.", path.c_str(), std::strerror(errno));
+    }
+    return path;
+}
+
+std::string FileUtils::getWritablePath()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writablePathLocked();
+}
+
+void FileUtils::setWritablePath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = withSlash(path);
+}
+
+void FileUtils::setApplicationName(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (name.empty() || isUnsafeName(name) || name.find('/') != std::string::npos) {
+        log("Failed to set the application name '%s': it must be a plain folder name.", printable(name).c_str());
+        return;
+    }
+    applicationName_ = name;
+}
+
+std::string FileUtils::getApplicationName() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return applicationName_;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size)
+{
+    if (fullPath.empty() || fullPath.back() == '/' || fullPath.find('\0') != std::string::npos) {
+        log("Failed to write '%s': not a file path.", printable(fullPath).c_str());
+        return false;
+    }
+    std::string temp;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        temp = fullPath + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter_);
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("Failed to write '%s': %s.", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temp.c_str(), fullPath.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        log("Failed to write '%s': %s.", fullPath.c_str(), std::strerror(savedErrno));
+        return false;
+    }
+    // The rename is durable only once the folder's entry is on disk.
+    int dirFd = ::open(folderOf(fullPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+void FileUtils::removeStaleTemporaries(const std::string& fullPath)
+{
+    std::string folder = folderOf(fullPath);
+    std::string prefix = baseNameOf(fullPath) + kTempMarker;
+    std::string ours = prefix + std::to_string(::getpid()) + "-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string entryName = entry->d_name;
+        if (entryName.compare(0, prefix.size(), prefix) != 0) continue;
+        if (entryName.compare(0, ours.size(), ours) == 0) continue; // may be in flight on another thread
+        ::unlink((folder + "/" + entryName).c_str());
+    }
+    ::closedir(dir);
+}
+
+void FileUtils::purgeCachedEntries()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.clear();
+}
+
+void FileUtils::resetForTests()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_.clear();
+    resolutions_.assign(1, "");
+    cache_.clear();
+    rejected_.clear();
+    writablePath_.clear();
+    applicationName_ = "app";
+}
+
+} // namespace engine
