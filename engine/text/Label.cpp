@@ -1,0 +1,175 @@
+#include "engine/text/Label.h"
+
+#include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/text/FontLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign)
+{
+    return createAutoreleased<Label>(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+}
+
+Label::Label() = default;
+Label::~Label() = default;
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                        TextHAlign hAlign, TextVAlign vAlign)
+{
+    if (!Node::init()) return false;
+    fontFile_ = fontFile;
+    fontPath_ = FontLibrary::getInstance()->resolveFontPath(fontFile);
+    if (fontPath_.empty() || !FontLibrary::getInstance()->faceForPath(fontPath_)) return false;
+    text_ = text;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    style_.hAlign = hAlign;
+    style_.vAlign = vAlign;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    relayout();
+    return true;
+}
+
+TextStyle Label::pixelStyle() const
+{
+    const float s = layoutScale_;
+    TextStyle style = style_;
+    style.fontSize = fontSize_ * s;
+    style.outlineWidth = outlineWidth_ > 0 ? std::max(1, int(std::lround(float(outlineWidth_) * s))) : 0;
+    style.shadowOffset = Vec2(shadowOffset_.width * s, shadowOffset_.height * s);
+    style.shadowBlur = int(std::lround(float(shadowBlur_) * s));
+    style.area = Size(dimensions_.width * s, dimensions_.height * s);
+    return style;
+}
+
+void Label::relayout()
+{
+    layoutScale_ = Texture2D::getContentScaleFactor();
+    if (layoutScale_ <= 0.f) layoutScale_ = 1.f;
+    TextRasterizer::rasterize(text_, fontPath_, pixelStyle(), false, layout_);
+    imageDirty_ = true;
+    texture_.reset();
+    setContentSize(layout_.contentSize / layoutScale_);
+}
+
+const TextImage& Label::renderImage()
+{
+    if (imageDirty_ || layoutScale_ != Texture2D::getContentScaleFactor()) {
+        if (layoutScale_ != Texture2D::getContentScaleFactor()) relayout();
+        TextRasterizer::rasterize(text_, fontPath_, pixelStyle(), true, image_);
+        imageDirty_ = false;
+        texture_.reset();
+    }
+    return image_;
+}
+
+Texture2D* Label::getTexture()
+{
+    if (!imageDirty_ && texture_) return texture_.get();
+    const TextImage& image = renderImage();
+    if (!texture_ && image.width > 0 && image.height > 0 && GLContext::isCurrent()) {
+        texture_ = Texture2D::createWithPixels(image.rgba.data(), image.width, image.height);
+    }
+    return texture_.get();
+}
+
+void Label::setString(const std::string& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setFontSize(float size)
+{
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    relayout();
+}
+
+void Label::setTextColor(const Color4B& color)
+{
+    if (color == style_.textColor) return;
+    style_.textColor = color;
+    imageDirty_ = true;
+}
+
+void Label::enableOutline(const Color4B& color, int width)
+{
+    style_.outlineColor = color;
+    outlineWidth_ = std::max(0, width);
+    relayout();
+}
+
+void Label::disableOutline()
+{
+    outlineWidth_ = 0;
+    relayout();
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int blur)
+{
+    style_.shadow = true;
+    style_.shadowColor = color;
+    shadowOffset_ = offset;
+    shadowBlur_ = std::max(0, blur);
+    imageDirty_ = true;
+}
+
+void Label::disableShadow()
+{
+    style_.shadow = false;
+    imageDirty_ = true;
+}
+
+void Label::setDimensions(float width, float height)
+{
+    dimensions_ = Size(std::max(0.f, width), std::max(0.f, height));
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlign align)
+{
+    if (align == style_.hAlign) return;
+    style_.hAlign = align;
+    imageDirty_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlign align)
+{
+    if (align == style_.vAlign) return;
+    style_.vAlign = align;
+    imageDirty_ = true;
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
+{
+    if (text_.empty()) return;
+    // Without GL the quad is still counted, so batching figures match; the picture is made only with GL.
+    Texture2D* texture = renderer.usesGL() ? getTexture() : nullptr;
+    if (renderer.usesGL() && !texture) return;
+    const TextImage& image = renderer.usesGL() ? image_ : layout_;
+    const float s = layoutScale_;
+    float w = float(renderer.usesGL() ? image.width : layout_.contentSize.width) / s;
+    float h = float(renderer.usesGL() ? image.height : layout_.contentSize.height) / s;
+    Vec2 origin = renderer.usesGL() ? Vec2(-image.contentOrigin.x / s, -image.contentOrigin.y / s) : Vec2();
+
+    Color3B c = getDisplayedColor();
+    uint8_t a = getDisplayedOpacity();
+    // Textures are premultiplied, so the tint is too.
+    Color4B tint(uint8_t(c.r * a / 255), uint8_t(c.g * a / 255), uint8_t(c.b * a / 255), a);
+    Quad quad;
+    quad.bl = {nodeToWorld.apply(origin), tint, Vec2(0.f, 1.f)};
+    quad.br = {nodeToWorld.apply(Vec2(origin.x + w, origin.y)), tint, Vec2(1.f, 1.f)};
+    quad.tl = {nodeToWorld.apply(Vec2(origin.x, origin.y + h)), tint, Vec2(0.f, 0.f)};
+    quad.tr = {nodeToWorld.apply(Vec2(origin.x + w, origin.y + h)), tint, Vec2(1.f, 0.f)};
+    renderer.addQuad(texture, nullptr, BlendFunc::alphaPremultiplied(), quad);
+}
+
+} // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+std::string sans() { return FontLibrary::systemSansPath(); }
+
+// Pixel (x, y) with y from the top, as stored.
+const unsigned char* px(const TextImage& im, int x, int y) { return &im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4]; }
+
+// Horizontal extent of visible pixels over the whole picture; {-1,-1} when blank.
+std::pair<int, int> inkColumns(const TextImage& im)
+{
+    int lo = -1, hi = -1;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (px(im, x, y)[3] > 128) {
+                if (lo < 0 || x < lo) lo = x;
+                if (x > hi) hi = x;
+            }
+    return {lo, hi};
+}
+
+class TextRasterizerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (sans().empty()) GTEST_SKIP() << "no system sans-serif font installed (run scripts/setup.sh)";
+    }
+};
+
+} // namespace
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes)
+{
+    struct Case {
+        std::string in;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"abc", U"abc"},
+        {"\xC3\xA9", U"\u00E9"},
+        {"\xE0\xB8\x81", U"\u0E01"},          // Thai ko kai
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"\xC3", U"\uFFFD"},                  // cut short
+        {"\xE0\xB8", U"\uFFFD\uFFFD"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"a\xFFz", U"a\uFFFDz"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> got = TextRasterizer::decodeUtf8(c.in);
+        EXPECT_EQ(std::u32string(got.begin(), got.end()), c.expected) << "input of " << c.in.size() << " bytes";
+    }
+    EXPECT_EQ(TextRasterizer::utf8Length("12\xE0\xB8\x81"), 3u);
+}
+
+TEST_F(TextRasterizerTest, OutlineSurroundsTheFill)
+{
+    TextStyle style;
+    style.fontSize = 80;
+    style.textColor = {255, 255, 255, 255};
+    style.outlineWidth = 5;
+    style.outlineColor = {255, 0, 0, 255};
+    TextImage im;
+    ASSERT_TRUE(TextRasterizer::rasterize("I", sans(), style, true, im));
+    ASSERT_GT(im.width, 0);
+
+    // Along the middle row of the stem: the first opaque pixel is red, the stem centre white.
+    int y = im.height / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < im.width; ++x)
+        if (px(im, x, y)[3] > 200) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0);
+    const unsigned char* edge = px(im, first, y);
+    EXPECT_GT(edge[0], 200);
+    EXPECT_LT(edge[1], 60);
+    const unsigned char* centre = px(im, (first + last) / 2, y);
+    EXPECT_GT(centre[1], 200) << "stem centre should be the white fill";
+    EXPECT_GE(last - first + 1, 2 * 5 + 4) << "both outline sides plus a stem";
+
+    // The outline is part of the content box.
+    TextStyle plain = style;
+    plain.outlineWidth = 0;
+    TextImage without;
+    ASSERT_TRUE(TextRasterizer::rasterize("I", sans(), plain, false, without));
+    EXPECT_FLOAT_EQ(im.contentSize.width, without.contentSize.width + 10.f);
+}
+
+TEST_F(TextRasterizerTest, WrapsInsideTheAreaAndBreaksLines)
+{
+    TextStyle style;
+    style.fontSize = 40;
+    TextImage one, two, wrapped, cut;
+    ASSERT_TRUE(TextRasterizer::rasterize("hello world again", sans(), style, false, one));
+    EXPECT_EQ(one.lineCount, 1);
+    ASSERT_TRUE(TextRasterizer::rasterize("hello\nworld", sans(), style, false, two));
+    EXPECT_EQ(two.lineCount, 2);
+    EXPECT_GT(two.contentSize.height, one.contentSize.height * 1.8f);
+
+    style.area = Size(200, 0);
+    ASSERT_TRUE(TextRasterizer::rasterize("hello world again", sans(), style, false, wrapped));
+    EXPECT_EQ(wrapped.lineCount, 3);
+    EXPECT_FLOAT_EQ(wrapped.contentSize.width, 200.f);
+    for (float w : wrapped.lineWidths) EXPECT_LE(w, 200.f);
+
+    // A word longer than the area is cut between characters rather than overflowing.
+    ASSERT_TRUE(TextRasterizer::rasterize("abcdefghijklmnopqrstuvwxyz", sans(), style, false, cut));
+    EXPECT_GT(cut.lineCount, 1);
+    for (float w : cut.lineWidths) EXPECT_LE(w, 200.f);
+
+    // A fixed area keeps its size whatever the text.
+    style.area = Size(300, 120);
+    TextImage fixed;
+    ASSERT_TRUE(TextRasterizer::rasterize("x", sans(), style, false, fixed));
+    EXPECT_EQ(fixed.contentSize, Size(300, 120));
+}
+
+TEST_F(TextRasterizerTest, AlignsInsideTheArea)
+{
+    struct Case {
+        TextHAlign h;
+        TextVAlign v;
+        int column;  // 0 left third, 1 middle, 2 right third of the ink centre
+        int row;     // 0 top third, 1 middle, 2 bottom third
+    };
+    const Case cases[] = {
+        {TextHAlign::Left, TextVAlign::Top, 0, 0},
+        {TextHAlign::Center, TextVAlign::Center, 1, 1},
+        {TextHAlign::Right, TextVAlign::Bottom, 2, 2},
+    };
+    for (const Case& c : cases) {
+        TextStyle style;
+        style.fontSize = 30;
+        style.area = Size(600, 300);
+        style.hAlign = c.h;
+        style.vAlign = c.v;
+        TextImage im;
+        ASSERT_TRUE(TextRasterizer::rasterize("Hi", sans(), style, true, im));
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x)
+                if (px(im, x, y)[3] > 128) { sx += x; sy += y; n += 1; }
+        ASSERT_GT(n, 0);
+        // Into content-box coordinates (y from the top of the box).
+        double cx = sx / n - im.contentOrigin.x;
+        double cy = sy / n - (im.height - im.contentOrigin.y - im.contentSize.height);
+        EXPECT_EQ(int(cx / 200.0), c.column) << "cx " << cx;
+        EXPECT_EQ(int(cy / 100.0), c.row) << "cy " << cy;
+    }
+}
+
+TEST_F(TextRasterizerTest, ShadowFallsAtItsOffset)
+{
+    TextStyle style;
+    style.fontSize = 60;
+    style.textColor = {255, 255, 255, 255};
+    style.shadow = true;
+    style.shadowColor = {0, 0, 255, 255};
+    style.shadowOffset = Vec2(12, -12);  // right and down
+    TextImage plain, shadowed;
+    TextStyle noShadow = style;
+    noShadow.shadow = false;
+    ASSERT_TRUE(TextRasterizer::rasterize("l", sans(), noShadow, true, plain));
+    ASSERT_TRUE(TextRasterizer::rasterize("l", sans(), style, true, shadowed));
+    // Right of the glyph's ink, and below it, the shadow colour shows; left of it nothing does.
+    auto [lo, hi] = inkColumns(plain);
+    ASSERT_GE(lo, 0);
+    int dx = int(shadowed.contentOrigin.x - plain.contentOrigin.x);
+    int bottomInk = 0;
+    for (int y = 0; y < plain.height; ++y)
+        if (px(plain, (lo + hi) / 2, y)[3] > 128) bottomInk = y;
+    int dy = (shadowed.height - int(shadowed.contentOrigin.y)) - (plain.height - int(plain.contentOrigin.y));
+    const unsigned char* below = px(shadowed, (lo + hi) / 2 + dx + 12, bottomInk + dy + 8);
+    EXPECT_GT(below[3], 200);
+    EXPECT_GT(below[2], 200);
+    EXPECT_LT(below[0], 50);
+    const unsigned char* left = px(shadowed, lo + dx - 8, plain.height / 2 + dy);
+    EXPECT_LT(left[3], 20);
+}
+
+TEST_F(TextRasterizerTest, ThaiComesFromTheFallbackFont)
+{
+    TextStyle style;
+    style.fontSize = 40;
+    TextImage thai, unknown;
+    ASSERT_TRUE(TextRasterizer::rasterize("\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5",
+                                          sans(), style, true, thai));
+    EXPECT_EQ(thai.missingGlyphs, 0) << "install a Thai font (fonts-tlwg-loma-ttf)";
+    EXPECT_GT(inkColumns(thai).first, -1);
+    // A private-use character exists in no font: counted as missing.
+    ASSERT_TRUE(TextRasterizer::rasterize("\xEE\x80\x80", sans(), style, false, unknown));
+    EXPECT_EQ(unknown.missingGlyphs, 1);
+}
+
+TEST_F(TextRasterizerTest, EmptyTextHasNoSizeAndAMissingFontFallsBack)
+{
+    TextStyle style;
+    TextImage im;
+    ASSERT_TRUE(TextRasterizer::rasterize("", sans(), style, true, im));
+    EXPECT_EQ(im.contentSize, Size());
+    EXPECT_EQ(im.width, 0);
+    // An unreadable primary falls back to the system font rather than failing.
+    ASSERT_TRUE(TextRasterizer::rasterize("a", "/nonexistent/font.ttf", style, false, im));
+    EXPECT_GT(im.contentSize.width, 0.f);
+}
