@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Label;
+class Node;
+}
+
+// Shared static services of every scene: scene switching, pause and resume delivery, display metrics,
+// sprite sheets, labels, resource folders and language, interstitials, character voices and the framing
+// of multiplayer messages.
+class Common {
+public:
+    static int adsNum;       // counted game starts since the last counted interstitial
+    static int isRewardCocoa;
+    static int adStatus;
+    static std::string Vorlane_loginmessage;
+
+    static constexpr int kMainLayerTag = 8;
+    static constexpr size_t kMultiplayerMessageSize = 52;  // including the terminating zero
+
+    static void changeScene(int id);
+    static void handleOnPause();
+    static void handleOnResume();
+    static void handleShopUpdate();
+    // The running scene's main layer (tag 8), or null.
+    static engine::Node* getMainLayer();
+
+    static engine::Size getFrameSize();
+    static engine::Size getVisibleSize();
+    static engine::Vec2 getVisibleCenter();
+
+    static void loadMenu(engine::Node* node);
+    static void loadDayPass(engine::Node* node);
+    static void loadInGame(engine::Node* node);
+    static void loadCharHead(engine::Node* node);
+    static void loadCharBody(engine::Node* node);
+
+    static engine::Label* createLabel(const std::string& text, float size);
+    static engine::Label* createLabel2(const std::string& text, float size);
+    static engine::Label* createQuestionLabel(const std::string& text);
+
+    static void setupLanguage();
+    static int getLanguage() { return 0; }
+    static int getDate();
+
+    static void countedFullscreenAd();
+    static void checkAndShowFullscreenAd();
+    static void showChartboost();
+    static void showVungleVideoAd();
+
+    static void playVoice(int character);
+    static void exit();
+
+    // type and data are joined into one message of at most 51 characters (longer input is cut).
+    static void sendMultiplayerMessage(const char* type, const char* data);
+    static std::string composeMultiplayerMessage(const char* type, const char* data);
+    static std::string getMultiplayerMsgType(const std::string& msg);
+    static std::string getMultiplayerMsgData(const std::string& msg);
+
+    // Restores the counters and messages the process starts with (tests).
+    static void reset();
+
+private:
+    static void loadSheet(engine::Node* node, const char* name);
+};
