@@ -1,0 +1,62 @@
+#include "engine/system/MessageBox.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+
+struct State {
+    MessageBox::Presenter presenter;
+    std::vector<MessageBox::Record> shown;
+};
+
+State& state()
+{
+    static State* instance = new State();
+    return *instance;
+}
+
+} // namespace
+
+void MessageBox::show(const std::string& text, const std::string& title)
+{
+    State& s = state();
+    Record record{text, title, false};
+    if (s.presenter) {
+        // Copied: the presenter may replace itself while its dialog is up.
+        Presenter presenter = s.presenter;
+        record.presented = presenter(text, title);
+    }
+    if (!record.presented) log("%s: %s", title.c_str(), text.c_str());
+    s.shown.push_back(std::move(record));
+}
+
+void MessageBox::setPresenter(Presenter presenter) { state().presenter = std::move(presenter); }
+
+bool MessageBox::hasPresenter() { return static_cast<bool>(state().presenter); }
+
+MessageBox::Presenter MessageBox::sdlPresenter(SDL_Window* window)
+{
+    return [window](const std::string& text, const std::string& title) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window) != 0) {
+            log("Failed to show the message box: %s.", SDL_GetError());
+            return false;
+        }
+        return true;
+    };
+}
+
+const std::vector<MessageBox::Record>& MessageBox::getShownMessages() { return state().shown; }
+
+void MessageBox::clearShownMessages() { state().shown.clear(); }
+
+void MessageBox::resetForTests()
+{
+    state().presenter = nullptr;
+    state().shown.clear();
+}
+
+} // namespace engine
