@@ -1,28 +1,185 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
 namespace engine {
+
+namespace {
+
+// 16-bit indices address at most 65536 vertices, four per quad.
+constexpr size_t kMaxQuadsPerBatch = 16383;
+constexpr int kMaxStencilLevels = 8;
+static_assert(sizeof(QuadVertex) == 20, "vertex layout is sent to GL as is");
+
+Renderer* g_active = nullptr;
+
+const char* kAlphaTestFragment = R"(#ifdef GL_ES
+precision lowp float;
+#endif
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alpha_value;
+void main()
+{
+    vec4 color = v_color * texture2D(u_texture, v_texCoord);
+    if (color.a <= u_alpha_value) discard;
+    gl_FragColor = color;
+}
+)";
+
+}  // namespace
+
+// GL objects of one context; dropped without deleting when that context has gone.
+struct Renderer::GLState {
+    unsigned generation = 0;
+    RefPtr<GLProgram> defaultProgram;
+    RefPtr<GLProgram> alphaTestProgram;
+    GLuint white = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+};
 
 Renderer::Renderer(bool useGL) : useGL_(useGL) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer()
+{
+    if (g_active == this) g_active = nullptr;
+    if (gl_) {
+        if (gl_->generation == GLContext::generation() && GLContext::isCurrent()) {
+            glDeleteBuffers(1, &gl_->vbo);
+            glDeleteBuffers(1, &gl_->ibo);
+            glDeleteTextures(1, &gl_->white);
+        }
+        delete gl_;
+    }
+}
+
+Renderer* Renderer::active() { return g_active; }
+
+Color4B Renderer::vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
+{
+    if (!premultiplied) return Color4B(color, opacity);
+    auto mul = [opacity](unsigned char c) { return static_cast<unsigned char>((c * opacity + 127) / 255); };
+    return Color4B(mul(color.r), mul(color.g), mul(color.b), opacity);
+}
+
+bool Renderer::glReady()
+{
+    if (!useGL_ || !GLContext::isCurrent()) return false;
+    if (gl_ && gl_->generation == GLContext::generation()) return true;
+    delete gl_;  // from a context that is gone: its names are not ours to delete
+    gl_ = new GLState();
+    gl_->generation = GLContext::generation();
+    gl_->defaultProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(),
+                                                       GLProgram::positionTextureColorFragmentSource());
+    gl_->alphaTestProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kAlphaTestFragment);
+    if (!gl_->defaultProgram || !gl_->alphaTestProgram) log("Failed to build the renderer's programs.");
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &gl_->white);
+    glBindTexture(GL_TEXTURE_2D, gl_->white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    std::vector<GLushort> indices(kMaxQuadsPerBatch * 6);
+    for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
+        // bl, br, tl / br, tr, tl
+        GLushort base = GLushort(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = base; i[1] = GLushort(base + 1); i[2] = GLushort(base + 2);
+        i[3] = GLushort(base + 1); i[4] = GLushort(base + 3); i[5] = GLushort(base + 2);
+    }
+    glGenBuffers(1, &gl_->ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &gl_->vbo);
+    return true;
+}
+
+const Rect& Renderer::designRect() const { return targets_.empty() ? designRect_ : targets_.back().designRect; }
+
+const Size& Renderer::viewportPixels() const { return targets_.empty() ? viewport_ : targets_.back().pixels; }
+
+void Renderer::projection(float m[16]) const
+{
+    const Rect& r = designRect();
+    float l = r.getMinX(), rt = r.getMaxX(), b = r.getMinY(), t = r.getMaxY();
+    std::memset(m, 0, sizeof(float) * 16);
+    float w = rt - l, h = t - b;
+    if (w == 0.f || h == 0.f) return;
+    m[0] = 2.f / w;
+    m[5] = 2.f / h;
+    m[10] = -1.f;
+    m[12] = -(rt + l) / w;
+    m[13] = -(t + b) / h;
+    m[15] = 1.f;
+}
 
 void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, const Color4F& clearColor)
 {
     viewport_ = viewportPixels;
     designRect_ = designRect;
     pending_.clear();
+    targets_.clear();
+    stencil_.clear();
     drawCalls_ = 0;
     quads_ = 0;
+    inFrame_ = true;
+    g_active = this;
+    if (!glReady()) return;
+    glViewport(0, 0, GLsizei(viewportPixels.width), GLsizei(viewportPixels.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    clear(clearColor);
+}
+
+void Renderer::clear(const Color4F& color)
+{
+    flush();
+    if (!glReady()) return;
+    glStencilMask(0xFF);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    applyStencilState();
 }
 
 void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad)
 {
-    if (!pending_.empty() &&
-        (texture != current_.texture || program != current_.program || blend != current_.blend)) {
+    if (!pending_.empty() && (texture != current_.texture || program != current_.program ||
+                              blend != current_.blend || pending_.size() >= kMaxQuadsPerBatch)) {
         issue();
     }
     current_ = Batch{texture, program, blend};
     pending_.push_back(quad);
+}
+
+void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend)
+{
+    if (!points || count < 3) return;
+    // Each fan triangle rides as a quad whose last two corners coincide, so polygons share the quad batches.
+    for (int i = 1; i + 1 < count; ++i) {
+        Quad q;
+        q.bl = {points[0], color, Vec2(0.f, 0.f)};
+        q.br = {points[i], color, Vec2(0.f, 0.f)};
+        q.tl = {points[i + 1], color, Vec2(0.f, 0.f)};
+        q.tr = q.tl;
+        addQuad(nullptr, nullptr, blend, q);
+    }
 }
 
 void Renderer::flush()
@@ -33,16 +190,164 @@ void Renderer::flush()
 void Renderer::endFrame()
 {
     flush();
+    if (glReady()) {
+        // Leave a clean state for whoever draws next (a window's overlay, a screenshot).
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+    }
+    targets_.clear();
+    stencil_.clear();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
+    inFrame_ = false;
+    if (g_active == this) g_active = nullptr;
 }
 
 void Renderer::issue()
 {
-    // The GL backend uploads pending_ and draws it here.
+    if (glReady()) drawGL();
     ++drawCalls_;
     quads_ += static_cast<int>(pending_.size());
     pending_.clear();
 }
 
-} // namespace engine
+void Renderer::drawGL()
+{
+    bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
+    bool alphaTest = stencilWrite && stencil_.back().alphaThreshold < 1.f;
+    // Stencil shapes are drawn in the default way (or with the alpha test): their own effects do not matter.
+    GLProgram* program = alphaTest ? gl_->alphaTestProgram.get()
+                                   : (current_.program && !stencilWrite ? current_.program : gl_->defaultProgram.get());
+    if (!program) return;
+    if (alphaTest) program->setUniform("u_alpha_value", stencil_.back().alphaThreshold);
+    float proj[16];
+    projection(proj);
+    program->applyForDraw(proj);
+
+    glActiveTexture(GL_TEXTURE0);
+    GLuint name = current_.texture ? current_.texture->getName() : gl_->white;
+    glBindTexture(GL_TEXTURE_2D, name ? name : gl_->white);
+    glBlendFunc(current_.blend.src, current_.blend.dst);
+
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pending_.size() * sizeof(Quad)), pending_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+    glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, texCoord)));
+    glDrawElements(GL_TRIANGLES, GLsizei(pending_.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+// Level i owns stencil bit i. Content of level i is drawn where bits 0..i are all set, so nested clips
+// intersect. An inverted level starts with its bit set everywhere and clears it where the stencil draws.
+void Renderer::applyStencilState()
+{
+    if (!glReady()) return;
+    if (stencil_.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        return;
+    }
+    int level = static_cast<int>(stencil_.size()) - 1;
+    if (level >= kMaxStencilLevels) return;  // logged at begin; deeper levels do not clip
+    GLuint bit = 1u << level;
+    GLuint upTo = (bit << 1) - 1;
+    const StencilLevel& top = stencil_.back();
+    glEnable(GL_STENCIL_TEST);
+    if (top.mode == StencilMode::Write) {
+        glStencilMask(bit);
+        glStencilFunc(GL_NEVER, top.inverted ? 0 : bit, bit);
+        glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    } else {
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, upTo, upTo);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+}
+
+void Renderer::beginStencil(float alphaThreshold, bool inverted)
+{
+    flush();
+    StencilLevel level;
+    level.alphaThreshold = alphaThreshold;
+    level.inverted = inverted;
+    level.mode = StencilMode::Write;
+    stencil_.push_back(level);
+    int index = static_cast<int>(stencil_.size()) - 1;
+    if (index >= kMaxStencilLevels) {
+        log("Clipping nested deeper than %d levels does not clip.", kMaxStencilLevels);
+        return;
+    }
+    if (!glReady()) return;
+    glStencilMask(1u << index);
+    glClearStencil(inverted ? 0xFF : 0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    applyStencilState();
+}
+
+void Renderer::beginClippedContent()
+{
+    flush();
+    if (stencil_.empty()) return;
+    stencil_.back().mode = StencilMode::Content;
+    applyStencilState();
+}
+
+void Renderer::endStencil()
+{
+    flush();
+    if (stencil_.empty()) return;
+    int index = static_cast<int>(stencil_.size()) - 1;
+    stencil_.pop_back();
+    if (index < kMaxStencilLevels && glReady()) {
+        // The bit is free for the next clip at this depth.
+        glStencilMask(1u << index);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    applyStencilState();
+}
+
+void Renderer::pushRenderTarget(unsigned framebuffer, const Size& pixels, const Rect& designRect)
+{
+    flush();
+    Target target;
+    target.framebuffer = framebuffer;
+    target.pixels = pixels;
+    target.designRect = designRect;
+    target.outerStencil.swap(stencil_);
+    if (glReady()) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target.previousFramebuffer);
+        glGetIntegerv(GL_VIEWPORT, target.previousViewport);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, GLsizei(pixels.width), GLsizei(pixels.height));
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+    }
+    targets_.push_back(std::move(target));
+    applyStencilState();
+}
+
+void Renderer::popRenderTarget()
+{
+    flush();
+    if (targets_.empty()) return;
+    Target target = std::move(targets_.back());
+    targets_.pop_back();
+    stencil_.swap(target.outerStencil);
+    if (glReady()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target.previousFramebuffer));
+        const int* v = target.previousViewport;
+        glViewport(v[0], v[1], v[2], v[3]);
+    }
+    applyStencilState();
+}
+
+}  // namespace engine

@@ -35,6 +35,9 @@ struct Quad {
 // Collects quads in draw order and issues one draw call per run of equal texture,
 // program and blend state. Without GL (the null backend) it batches and counts the same
 // way but touches no GL, so every scene also draws in logic tests with no context.
+//
+// Colours: textures hold premultiplied alpha, so textured quads use BlendFunc::alphaPremultiplied() and a
+// vertex colour premultiplied by its opacity (see vertexColor). Untextured quads may use either blend.
 class Renderer {
 public:
     explicit Renderer(bool useGL);
@@ -45,16 +48,48 @@ public:
     bool usesGL() const { return useGL_; }
 
     // viewportPixels: the framebuffer size; designRect: the part of design space it shows.
+    // Draws into the framebuffer bound at this call and clears it (colour and stencil).
     void beginFrame(const Size& viewportPixels, const Rect& designRect, const Color4F& clearColor = {0, 0, 0, 1});
     // texture null draws a plain colour; program null uses the default textured program.
     void addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad);
+    // A filled convex polygon (fan from the first point), one colour, drawn in the same batches as quads.
+    void addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend);
     // Issues the pending batch now (clipping and render targets need the queue empty).
     void flush();
     void endFrame();
+    bool inFrame() const { return inFrame_; }
+
+    // Clipping scopes, nestable up to 8 deep. The caller draws the stencil between beginStencil and
+    // beginClippedContent (only pixels with alpha above the threshold count; 1 = every drawn pixel), then the
+    // clipped content, then endStencil. Inverted: the content shows where the stencil did not draw.
+    void beginStencil(float alphaThreshold = 1.f, bool inverted = false);
+    void beginClippedContent();
+    void endStencil();
+    int stencilDepth() const { return static_cast<int>(stencil_.size()); }
+
+    // Off-screen targets (render textures): later quads go to framebuffer with the given pixel size, showing
+    // designRect. popRenderTarget restores the framebuffer and viewport that were current at the push.
+    // Both flush first; they also work outside beginFrame/endFrame.
+    void pushRenderTarget(unsigned framebuffer, const Size& pixels, const Rect& designRect);
+    void popRenderTarget();
+    int renderTargetDepth() const { return static_cast<int>(targets_.size()); }
+    // Clears the current target's colour and stencil.
+    void clear(const Color4F& color);
 
     // Figures of the last completed frame.
     int drawCalls() const { return lastDrawCalls_; }
     int quadsDrawn() const { return lastQuads_; }
+    // Figures since the last beginFrame (render textures drawn outside frames read these).
+    int pendingDrawCalls() const { return drawCalls_; }
+
+    // The design rect shown by the current target.
+    const Rect& designRect() const;
+    const Size& viewportPixels() const;
+
+    // Vertex colour for a node colour and opacity: premultiplied by opacity for premultiplied textures.
+    static Color4B vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied);
+    // The renderer between beginFrame and endFrame, if any (render textures flush it before switching target).
+    static Renderer* active();
 
 private:
     struct Batch {
@@ -62,14 +97,38 @@ private:
         GLProgram* program = nullptr;
         BlendFunc blend;
     };
+    enum class StencilMode { Write, Content };
+    struct StencilLevel {
+        float alphaThreshold = 1.f;
+        bool inverted = false;
+        StencilMode mode = StencilMode::Write;
+    };
+    struct Target {
+        unsigned framebuffer = 0;
+        Size pixels;
+        Rect designRect;
+        int previousFramebuffer = 0;
+        int previousViewport[4] = {0, 0, 0, 0};
+        std::vector<StencilLevel> outerStencil;  // clips of the target underneath do not apply here
+    };
 
     void issue();
+    bool glReady();
+    void drawGL();
+    void applyStencilState();
+    void projection(float out[16]) const;
+
+    struct GLState;
 
     bool useGL_;
+    bool inFrame_ = false;
     Size viewport_;
     Rect designRect_;
     Batch current_;
     std::vector<Quad> pending_;
+    std::vector<Target> targets_;
+    std::vector<StencilLevel> stencil_;
+    GLState* gl_ = nullptr;
     int drawCalls_ = 0;
     int quads_ = 0;
     int lastDrawCalls_ = 0;

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+// Whether GL calls may be made on this thread. A context is usable when an EGL context is current or when
+// the owner of a context (a window) marked it current. The generation changes whenever a context goes away,
+// so GL objects made in an earlier one are forgotten instead of deleted in the wrong context.
+class GLContext {
+public:
+    static bool isCurrent();
+    static void markCurrent(bool current);
+    static unsigned generation();
+    static void contextDestroyed();
+};
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/render/Texture2D.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+
+#include <GLES2/gl2.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_PSD
+#define STBI_NO_HDR
+#define STBI_NO_PIC
+#define STBI_NO_PNM
+#include <stb_image.h>
+
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+namespace {
+float g_contentScale = 1.f;
+}
+
+bool Image::decode(const unsigned char* data, size_t size, Image& out, std::string* error)
+{
+    out = Image{};
+    if (!data || size == 0 || size > size_t(std::numeric_limits<int>::max())) {
+        if (error) *error = "no image data";
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
+    if (!pixels) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "undecodable image";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+void Image::premultiply()
+{
+    if (premultiplied) return;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        rgba[i] = static_cast<unsigned char>((rgba[i] * a + 127) / 255);
+        rgba[i + 1] = static_cast<unsigned char>((rgba[i + 1] * a + 127) / 255);
+        rgba[i + 2] = static_cast<unsigned char>((rgba[i + 2] * a + 127) / 255);
+    }
+    premultiplied = true;
+}
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D() { releaseGL(); }
+
+void Texture2D::setContentScaleFactor(float factor)
+{
+    if (factor > 0.f) g_contentScale = factor;
+}
+
+float Texture2D::getContentScaleFactor() { return g_contentScale; }
+
+unsigned Texture2D::getName() const { return generation_ == GLContext::generation() ? name_ : 0; }
+
+Size Texture2D::getContentSize() const { return Size(width_ / g_contentScale, height_ / g_contentScale); }
+
+Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& name)
+{
+    return createAutoreleased<Texture2D>(data, size, name);
+}
+
+Texture2D* Texture2D::createWithPixels(const unsigned char* rgba, int width, int height)
+{
+    return createAutoreleased<Texture2D>(rgba, width, height, false);
+}
+
+Texture2D* Texture2D::createEmpty(int width, int height)
+{
+    auto* texture = new Texture2D();
+    if (!texture->initEmpty(width, height)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::init(const unsigned char* data, size_t size, const std::string& name)
+{
+    return initWithData(data, size, name);
+}
+
+bool Texture2D::init(const unsigned char* rgba, int width, int height, bool premultiplied)
+{
+    return initWithPixels(rgba, width, height, premultiplied);
+}
+
+bool Texture2D::initWithData(const unsigned char* data, size_t size, const std::string& name)
+{
+    if (!data || size == 0 || size > size_t(std::numeric_limits<int>::max())) {
+        log("Failed to load texture '%s': no image data.", name.c_str());
+        return false;
+    }
+    if (!GLContext::isCurrent()) {
+        // No GL: the size is all anyone can use, and the header gives it without decoding every pixel.
+        int w = 0, h = 0, channels = 0;
+        if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w <= 0 || h <= 0) {
+            log("Failed to load texture '%s': %s.", name.c_str(),
+                stbi_failure_reason() ? stbi_failure_reason() : "undecodable image");
+            return false;
+        }
+        releaseGL();
+        width_ = w;
+        height_ = h;
+        premultiplied_ = true;
+        return true;
+    }
+    Image image;
+    std::string error;
+    if (!Image::decode(data, size, image, &error)) {
+        log("Failed to load texture '%s': %s.", name.c_str(), error.c_str());
+        return false;
+    }
+    return initWithImage(image);
+}
+
+bool Texture2D::initWithImage(Image& image)
+{
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < size_t(image.width) * image.height * 4) {
+        log("Failed to create texture '%dx%d': bad image.", image.width, image.height);
+        return false;
+    }
+    image.premultiply();
+    releaseGL();
+    width_ = image.width;
+    height_ = image.height;
+    premultiplied_ = true;
+    return upload(image.rgba.data());
+}
+
+bool Texture2D::initWithPixels(const unsigned char* rgba, int width, int height, bool premultiplied)
+{
+    if (!rgba || width <= 0 || height <= 0) {
+        log("Failed to create texture '%dx%d': empty pixels.", width, height);
+        return false;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    image.premultiplied = premultiplied;
+    return initWithImage(image);
+}
+
+bool Texture2D::initEmpty(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        log("Failed to create texture '%dx%d': empty size.", width, height);
+        return false;
+    }
+    releaseGL();
+    width_ = width;
+    height_ = height;
+    premultiplied_ = true;
+    return upload(nullptr);
+}
+
+bool Texture2D::upload(const unsigned char* rgba)
+{
+    if (!GLContext::isCurrent()) return true;  // size only; nothing to draw with anyway
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0 && (width_ > maxSize || height_ > maxSize)) {
+        log("Failed to upload texture '%dx%d': larger than the device's %d.", width_, height_, int(maxSize));
+        return false;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        glDeleteTextures(1, &id);
+        log("Failed to upload texture '%dx%d': GL error 0x%x.", width_, height_, unsigned(err));
+        return false;
+    }
+    name_ = id;
+    generation_ = GLContext::generation();
+    return true;
+}
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2D::releaseGL()
+{
+    if (name_ && generation_ == GLContext::generation() && GLContext::isCurrent()) {
+        GLuint id = name_;
+        glDeleteTextures(1, &id);
+    }
+    name_ = 0;
+}
+
+}  // namespace engine

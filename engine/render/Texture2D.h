@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+// Decoded picture in memory: 8-bit RGBA rows, top row first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    bool premultiplied = false;
+
+    // Decodes PNG, JPEG, BMP, TGA or GIF bytes (the format is read from the bytes). False with a reason in error.
+    static bool decode(const unsigned char* data, size_t size, Image& out, std::string* error = nullptr);
+    // Multiplies colour by alpha in place (once).
+    void premultiply();
+};
+
+// A picture the renderer can draw. The pixel size is known with or without a GL context; the GL texture
+// exists only when a context was current at creation (getName() is 0 otherwise). Pixels are kept
+// premultiplied by alpha throughout, so every textured draw blends with ONE, ONE_MINUS_SRC_ALPHA.
+class Texture2D : public Ref {
+public:
+    Texture2D();
+    ~Texture2D() override;
+
+    // Image bytes in memory (format detected from the bytes). Null and a log line when they do not decode.
+    static Texture2D* createWithData(const unsigned char* data, size_t size, const std::string& name = "bytes");
+    // Straight-alpha RGBA pixels, top row first (labels and generated bitmaps). Null for empty sizes.
+    static Texture2D* createWithPixels(const unsigned char* rgba, int width, int height);
+    // An empty texture of the given pixel size (render targets); its contents are undefined until drawn.
+    static Texture2D* createEmpty(int width, int height);
+
+    // Two-phase creation entry points (createAutoreleased).
+    bool init(const unsigned char* data, size_t size, const std::string& name);
+    bool init(const unsigned char* rgba, int width, int height, bool premultiplied);
+    // Premultiplies the image in place, then uploads it when a context is current.
+    bool initWithImage(Image& image);
+    bool initWithData(const unsigned char* data, size_t size, const std::string& name);
+    bool initWithPixels(const unsigned char* rgba, int width, int height, bool premultiplied = false);
+    bool initEmpty(int width, int height);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // Design units: pixels divided by the content scale factor.
+    Size getContentSize() const;
+    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
+    // GL texture id; 0 when there was no GL context.
+    unsigned getName() const;
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    // Linear (default) or nearest filtering; applies to the GL texture at once.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+
+    // The factor between pixels and design units (1.0 for the full-size folder, 0.5 for half size).
+    // The director forwards its own value here; sprites size themselves with it.
+    static void setContentScaleFactor(float factor);
+    static float getContentScaleFactor();
+
+private:
+    bool upload(const unsigned char* rgba);
+    void releaseGL();
+
+    int width_ = 0;
+    int height_ = 0;
+    unsigned name_ = 0;
+    unsigned generation_ = 0;
+    bool premultiplied_ = true;
+};
+
+} // namespace engine

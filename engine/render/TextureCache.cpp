@@ -1,0 +1,207 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/io/FileUtils.h"
+
+#include <memory>
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance()
+{
+    static TextureCache* instance = new TextureCache();  // lives for the process; the worker never outlives it
+    return instance;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::string TextureCache::keyFor(const std::string& file) const
+{
+    // The resolved path is the key, so a picture asked for by name and by path is loaded once.
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    return full.empty() ? file : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& file)
+{
+    if (file.empty()) {
+        log("Failed to load texture '': empty file name.");
+        return nullptr;
+    }
+    auto found = textures_.find(file);
+    if (found != textures_.end()) return found->second.get();
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    if (full.empty()) {
+        log("Failed to load texture '%s': file not found.", file.c_str());
+        return nullptr;
+    }
+    found = textures_.find(full);
+    if (found != textures_.end()) return found->second.get();
+    std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(full);
+    if (data.empty()) {
+        log("Failed to load texture '%s': file is empty or unreadable.", file.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithData(data.data(), data.size(), file);
+    if (!texture) return nullptr;
+    textures_[full] = texture;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> callback)
+{
+    std::string key = keyFor(file);
+    auto found = textures_.find(key);
+    RefPtr<Ref> held(target);
+    ++pendingAsync_;
+    if (found != textures_.end()) {
+        // Already loaded: still answer through the queue, so callers see one order whatever the cache holds.
+        RefPtr<Texture2D> texture = found->second;
+        MainThreadQueue::instance().post([this, held, texture, callback]() {
+            --pendingAsync_;
+            if (callback) callback(texture.get());
+        });
+        return;
+    }
+    if (key == file && !FileUtils::getInstance()->isFileExist(file)) {
+        log("Failed to load texture '%s': file not found.", file.c_str());
+        MainThreadQueue::instance().post([this, held, callback]() {
+            --pendingAsync_;
+            if (callback) callback(nullptr);
+        });
+        return;
+    }
+
+    // The decoded image travels back in a shared holder; the worker never touches Ref counts or GL.
+    struct Pending {
+        std::string file;
+        std::string key;
+        RefPtr<Ref> target;
+        std::function<void(Texture2D*)> callback;
+    };
+    auto pending = std::make_shared<Pending>(Pending{file, key, held, std::move(callback)});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (waiting_[key].empty()) jobs_.push_back(Job{key, key});
+        if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
+        // Remember the main-thread half under the job's key; several requests for one file share the decode.
+        waiting_[key].push_back([this, pending](std::shared_ptr<Image> image, std::string error) {
+            --pendingAsync_;
+            Texture2D* texture = nullptr;
+            auto again = textures_.find(pending->key);
+            if (again != textures_.end()) {
+                texture = again->second.get();
+            } else if (image) {
+                auto* created = new Texture2D();
+                if (created->initWithImage(*image)) {
+                    textures_[pending->key] = created;
+                    texture = created;
+                } else {
+                    log("Failed to load texture '%s': upload failed.", pending->file.c_str());
+                }
+                created->release();
+            } else {
+                log("Failed to load texture '%s': %s.", pending->file.c_str(), error.c_str());
+            }
+            if (pending->callback) pending->callback(texture);
+        });
+    }
+    wake_.notify_one();
+}
+
+void TextureCache::workerLoop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this]() { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+        }
+        auto image = std::make_shared<Image>();
+        std::string error;
+        std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(job.fullPath);
+        bool ok = !data.empty() && Image::decode(data.data(), data.size(), *image, &error);
+        if (ok) {
+            image->premultiply();
+        } else {
+            if (data.empty()) error = "file is empty or unreadable";
+            image.reset();
+        }
+        {
+            // The handlers hold their targets: they move to the main thread whole, so no reference count is
+            // dropped on this thread.
+            auto handlers = std::make_shared<std::vector<std::function<void(std::shared_ptr<Image>, std::string)>>>();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                auto it = waiting_.find(job.key);
+                if (it != waiting_.end()) {
+                    handlers->swap(it->second);
+                    waiting_.erase(it);
+                }
+            }
+            if (!handlers->empty()) {
+                MainThreadQueue::instance().post([handlers, image, error]() {
+                    for (const auto& handler : *handlers) handler(image, error);
+                    handlers->clear();
+                });
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            busy_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+void TextureCache::waitForAsyncDecodes()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this]() { return jobs_.empty() && !busy_; });
+}
+
+Texture2D* TextureCache::addImageFromBytes(const std::string& key, const unsigned char* data, size_t size)
+{
+    auto found = textures_.find(key);
+    if (found != textures_.end()) return found->second.get();
+    Texture2D* texture = Texture2D::createWithData(data, size, key);
+    if (!texture) return nullptr;
+    textures_[key] = texture;
+    return texture;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture)
+{
+    if (texture) textures_[key] = texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const
+{
+    auto found = textures_.find(key);
+    if (found == textures_.end()) found = textures_.find(keyFor(key));
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& key)
+{
+    if (textures_.erase(key) == 0) textures_.erase(keyFor(key));
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// Owns every loaded texture by key (the file name as asked, or the key given for bytes). Main thread only,
+// except the decoding worker of addImageAsync, which touches no reference count and no GL.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // Loads through FileUtils (search paths and resolution order); a second call returns the cached texture.
+    // Null and a log line when the file is missing or does not decode.
+    Texture2D* addImage(const std::string& file);
+    // Decodes on a worker thread; upload and the callback happen on the main thread when the director drains
+    // the main-thread queue. The target is retained until then. The callback receives null on failure.
+    template <class T>
+    void addImageAsync(const std::string& file, T* target, void (T::*fn)(Texture2D*))
+    {
+        addImageAsync(file, target, [target, fn](Texture2D* texture) { (target->*fn)(texture); });
+    }
+    void addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> callback);
+    // Image bytes in memory, stored under key.
+    Texture2D* addImageFromBytes(const std::string& key, const unsigned char* data, size_t size);
+    // Stores an existing texture under key (render targets, generated bitmaps).
+    void addTexture(const std::string& key, Texture2D* texture);
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTextureForKey(const std::string& key);
+    // Drops the cache's hold on every texture; textures still used by nodes live on until those let go.
+    void removeAllTextures();
+    size_t textureCount() const { return textures_.size(); }
+    // Async loads started but not yet delivered.
+    size_t pendingAsyncLoads() const { return pendingAsync_; }
+    // Blocks until the worker has decoded everything queued (tests; the callbacks still wait for the drain).
+    void waitForAsyncDecodes();
+
+private:
+    TextureCache();
+    ~TextureCache();
+    std::string keyFor(const std::string& file) const;
+    void workerLoop();
+
+    struct Job {
+        std::string key;
+        std::string fullPath;
+    };
+
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    size_t pendingAsync_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    std::unordered_map<std::string, std::vector<std::function<void(std::shared_ptr<Image>, std::string)>>> waiting_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace engine
