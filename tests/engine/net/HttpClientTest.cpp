@@ -214,9 +214,14 @@ TEST_F(HttpClientTest, ReadTimeoutAbandonsStallingServer)
     HttpClient::getInstance()->setTimeoutForRead(1);
     engine::RefPtr<Recorder> target(new Recorder());
     target->release();
+    auto sent = std::chrono::steady_clock::now();
     HttpClient::getInstance()->send(nettest::makeRequest(server_.url("/stall"), target.get()));
+    // A request keeps the time-out in force when it was sent.
+    HttpClient::getInstance()->setTimeoutForRead(30);
 
     ASSERT_TRUE(pumpUntil([&] { return target->calls == 1; }, std::chrono::milliseconds(10000)));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(900))
+        << "it gave up before the time-out";
     EXPECT_LT(target->code, 0);
     EXPECT_FALSE(target->succeed);
     EXPECT_EQ(target->failure, HttpResponse::Failure::Timeout);
