@@ -1,0 +1,140 @@
+#include "battle/statements/StatementBase.h"
+
+#include "battle/DrawLayer.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "engine/scene/Node.h"
+
+#include <cstdlib>
+
+StatementBase::StatementBase(int statementId) : id(statementId)
+{
+    // Not virtual here on purpose: the object is still a StatementBase while it is built.
+    StatementBase::reset();
+}
+
+StatementBase::~StatementBase() = default;
+
+void StatementBase::prepare()
+{
+    if (lowerTop) {
+        Common::loadInGame(lowerTop);
+    }
+    if (lowerBottom) {
+        Common::loadInGame(lowerBottom);
+    }
+}
+
+void StatementBase::onLeave()
+{
+    hasLeft = true;
+}
+
+void StatementBase::reset()
+{
+    running = true;
+    finished = false;
+    answered = true;
+    answerCount = 0;
+    questionStartTime = 0.f;
+    elapsedTime = 0.f;
+    holds = false;
+}
+
+void StatementBase::enterPlay()
+{
+    hasLeft = false;
+    reset();
+}
+
+void StatementBase::leavePlay() {}
+
+void StatementBase::goNextQuestion()
+{
+    questionStartTime = elapsedTime;
+    answered = false;
+}
+
+int StatementBase::isCorrect()
+{
+    if (answered) {
+        return 0;
+    }
+    answered = true;
+    answerCount += 1;
+    // The third counted tap, right or wrong, ends this statement's turn.
+    if (answerCount > 2) {
+        goNext();
+    }
+    if (!holds) {
+        return -1;
+    }
+    GameData::restTime = kRestAfterRightAnswer;
+    // Moving the clock on by a whole question makes the next advance start a fresh question.
+    elapsedTime += getQuestionTime();
+    return 1;
+}
+
+bool StatementBase::canNext()
+{
+    return !running;
+}
+
+bool StatementBase::showTimeBar()
+{
+    return true;
+}
+
+float StatementBase::getCountdownTime()
+{
+    return 1.0f;
+}
+
+int StatementBase::getAiAction()
+{
+    if (elapsedTime - questionStartTime < 0.2f) {
+        return 0;
+    }
+    return lrand48() % 1000 > 989 ? 1 : 0;
+}
+
+void StatementBase::initWithTouchArea(engine::Node* layer)
+{
+    if (layer) {
+        lowerTop = dynamic_cast<DrawLayer*>(layer->getChildByTag(kLowerTopTag));
+        upperTop = dynamic_cast<DrawLayer*>(layer->getChildByTag(kUpperTopTag));
+        lowerBottom = dynamic_cast<DrawLayer*>(layer->getChildByTag(kLowerBottomTag));
+        upperBottom = dynamic_cast<DrawLayer*>(layer->getChildByTag(kUpperBottomTag));
+    }
+    prepare();
+}
+
+void StatementBase::tick(float dt)
+{
+    // The rest after a right answer freezes every statement clock.
+    if (GameData::restTime > 0.f) {
+        GameData::restTime -= dt;
+        return;
+    }
+    if (hasLeft) {
+        return;
+    }
+    elapsedTime += dt;
+    advance(dt);
+}
+
+void StatementBase::finish()
+{
+    if (finished) {
+        return;
+    }
+    running = false;
+    finished = true;
+    onLeave();
+}
+
+void StatementBase::goNext()
+{
+    running = false;
+    onLeave();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+namespace engine {
+class Node;
+}
+class DrawLayer;
+
+// One rule of the battle. The battle scene builds all thirteen statements once, keeps them for the whole
+// battle and makes one current at a time. A statement draws on the battle's four drawing layers and
+// judges the taps the battle hands it; it has no scene-graph node of its own.
+//
+// The order of the virtual operations below is part of the contract with the statements: keep it.
+class StatementBase {
+public:
+    explicit StatementBase(int id);
+
+    // Attaches the in-game sheets to the two lower layers; statements build their long-lived nodes here.
+    virtual void prepare();
+    // The turn has ended (or the battle): the clock stops advancing.
+    virtual void onLeave();
+    // Question logic, called from tick() while the clock runs.
+    virtual void advance(float dt) = 0;
+    // Seconds a question lasts.
+    virtual float getQuestionTime() = 0;
+    virtual ~StatementBase();
+    virtual void reset();
+    // The statement becomes current.
+    virtual void enterPlay();
+    // The battle moves away from it; may be called again on a statement that already left.
+    virtual void leavePlay();
+    virtual void goNextQuestion();
+    // 1 right, -1 wrong, 0 ignored.
+    virtual int isCorrect();
+    virtual bool canNext();
+    virtual bool showTimeBar();
+    // Fraction of the question left, 1.0 down to 0.0.
+    virtual float getCountdownTime();
+    // Above 0: the computer player taps now.
+    virtual int getAiAction();
+
+    // Finds the four drawing layers among the battle layer's children, then prepare().
+    void initWithTouchArea(engine::Node* layer);
+    void tick(float dt);
+    void finish();
+    bool isFinish() const { return finished; }
+    void goNext();
+    float getElapsedTime() const { return elapsedTime; }
+    int getId() const { return id; }
+    void ready() {}
+
+    // Tags of the drawing layers in the battle layer.
+    static constexpr int kUpperTopTag = 103;
+    static constexpr int kUpperBottomTag = 104;
+    static constexpr int kLowerTopTag = 105;
+    static constexpr int kLowerBottomTag = 106;
+    // Seconds of rest after a right answer.
+    static constexpr float kRestAfterRightAnswer = 2.0f;
+
+    StatementBase(const StatementBase&) = delete;
+    StatementBase& operator=(const StatementBase&) = delete;
+
+protected:
+    bool running = true;
+    bool finished = false;
+    bool hasLeft = false;
+    bool answered = true;
+    int answerCount = 0;
+    int id;
+    float questionStartTime = 0.f;
+    float elapsedTime = 0.f;
+    bool holds = false;
+    // Borrowed: the battle layer owns them and outlives its statements' use of them.
+    DrawLayer* lowerTop = nullptr;
+    DrawLayer* upperTop = nullptr;
+    DrawLayer* lowerBottom = nullptr;
+    DrawLayer* upperBottom = nullptr;
+};
