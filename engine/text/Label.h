@@ -26,6 +26,12 @@ public:
     ~Label() override;
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                      TextHAlign hAlign, TextVAlign vAlign);
+    using Node::init;
+    bool init(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+              TextHAlign hAlign, TextVAlign vAlign)
+    {
+        return initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+    }
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
