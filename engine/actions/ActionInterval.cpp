@@ -74,7 +74,7 @@ void MoveBy::startWithTarget(Node* target)
 void MoveBy::update(float progress)
 {
     if (!target_) return;
-    if (progress >= 1.f) {
+    if (progress == 1.f) {
         target_->setPosition(end_);
     } else {
         target_->setPosition(Vec2(lerp(start_.x, end_.x, progress), lerp(start_.y, end_.y, progress)));
@@ -122,7 +122,7 @@ void JumpBy::startWithTarget(Node* target)
 void JumpBy::update(float progress)
 {
     if (!target_) return;
-    if (progress >= 1.f) {
+    if (progress == 1.f) {
         target_->setPosition(end_);
         return;
     }
@@ -178,7 +178,7 @@ void ScaleTo::startWithTarget(Node* target)
 void ScaleTo::update(float progress)
 {
     if (!target_) return;
-    if (progress >= 1.f) {
+    if (progress == 1.f) {
         target_->setScaleX(endX_);
         target_->setScaleY(endY_);
     } else {
@@ -231,7 +231,7 @@ void RotateTo::startWithTarget(Node* target)
 void RotateTo::update(float progress)
 {
     if (!target_) return;
-    target_->setRotation(progress >= 1.f ? end_ : lerp(start_, end_, progress));
+    target_->setRotation(progress == 1.f ? end_ : lerp(start_, end_, progress));
 }
 
 RotateBy* RotateBy::create(float duration, float degrees)
@@ -271,7 +271,7 @@ void RotateYTo::startWithTarget(Node* target)
 void RotateYTo::update(float progress)
 {
     if (!target_) return;
-    target_->setRotationY(progress >= 1.f ? end_ : lerp(start_, end_, progress));
+    target_->setRotationY(progress == 1.f ? end_ : lerp(start_, end_, progress));
 }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity)
@@ -294,7 +294,7 @@ void FadeTo::startWithTarget(Node* target)
 void FadeTo::update(float progress)
 {
     if (!target_) return;
-    target_->setOpacity(progress >= 1.f ? end_ : lerpByte(start_, end_, progress));
+    target_->setOpacity(progress == 1.f ? end_ : lerpByte(start_, end_, progress));
 }
 
 FadeIn* FadeIn::create(float duration)
@@ -327,7 +327,7 @@ void TintTo::startWithTarget(Node* target)
 void TintTo::update(float progress)
 {
     if (!target_) return;
-    if (progress >= 1.f) {
+    if (progress == 1.f) {
         target_->setColor(end_);
         return;
     }
@@ -355,7 +355,7 @@ void Blink::startWithTarget(Node* target)
 void Blink::update(float progress)
 {
     if (!target_) return;
-    if (progress >= 1.f) {
+    if (progress == 1.f) {
         target_->setVisible(originalVisible_);
         return;
     }

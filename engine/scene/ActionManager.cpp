@@ -51,7 +51,8 @@ void ActionManager::removeAt(TargetRecord& record, size_t index)
     RefPtr<Action> action = std::move(record.actions[index].action);
     record.actions[index].action = nullptr;
     dirty_ = true;
-    if (action && !action->isDone()) action->stop();
+    // A target means started and not stopped yet: stop it now, even mid-step.
+    if (action && action->getTarget()) action->stop();
     if (!updating_) purge();
 }
 
