@@ -1,0 +1,42 @@
+# Fails when a file under ${ROOT}/engine includes a game or runner header, or names the game.
+# Run as: cmake -DROOT=<source dir> -P CheckLayering.cmake
+if(NOT DEFINED ROOT)
+  message(FATAL_ERROR "ROOT not set")
+endif()
+
+# Names that only the game has; the engine must not know them.
+set(GAME_NAMES zantrix tessaly)
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${ROOT}/engine/*")
+set(problems "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "#[ \t]*include[ \t]*[<\"](game|desktop)/")
+      list(APPEND problems "${file}:${number}: includes an upper layer: ${line}")
+    endif()
+    string(TOLOWER "${line}" lower)
+    foreach(name IN LISTS GAME_NAMES)
+      string(FIND "${lower}" "${name}" at)
+      if(NOT at EQUAL -1)
+        list(APPEND problems "${file}:${number}: names the game: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "No files found under ${ROOT}/engine")
+endif()
+if(problems)
+  # One unwrapped line per problem.
+  foreach(problem IN LISTS problems)
+    message(STATUS "${problem}")
+  endforeach()
+  list(LENGTH problems broken)
+  message(FATAL_ERROR "Layering broken in ${broken} place(s)")
+endif()
+message(STATUS "Checked ${count} engine files")
