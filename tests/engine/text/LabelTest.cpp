@@ -1,0 +1,139 @@
+#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/GLTestSupport.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FontLibrary::systemSansPath().empty()) GTEST_SKIP() << "no system sans-serif font (run scripts/setup.sh)";
+        Director::getInstance()->resetForTests();
+    }
+    void TearDown() override { Director::getInstance()->resetForTests(); }
+};
+
+} // namespace
+
+TEST_F(LabelTest, FontNamesResolveThroughTheSearchPathOrToTheSystemSans)
+{
+    zxtest::ResourceFolder folder;
+    std::filesystem::copy_file(FontLibrary::systemSansPath(), folder.file("custom.ttf"));
+
+    Label* fromResources = Label::createWithTTF("Hi", "custom.ttf", 40);
+    ASSERT_NE(fromResources, nullptr);
+    EXPECT_EQ(std::filesystem::path(fromResources->getFontPath()).filename(), "custom.ttf");
+    for (const char* systemName : {"Helvetica", "Arial"}) {
+        Label* label = Label::createWithTTF("Hi", systemName, 40);
+        ASSERT_NE(label, nullptr) << systemName;
+        EXPECT_EQ(label->getFontPath(), FontLibrary::systemSansPath()) << systemName;
+    }
+    // A font file that is not there still gives readable text.
+    Label* missing = Label::createWithTTF("Hi", "nothing-here.ttf", 40);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getFontPath(), FontLibrary::systemSansPath());
+
+    // A file that is no font makes no label.
+    zxtest::writeFile(folder.file("broken.ttf"), std::string("not a font"));
+    EXPECT_EQ(Label::createWithTTF("Hi", "broken.ttf", 40), nullptr);
+}
+
+TEST_F(LabelTest, ChangingTextSizeOrAreaLaysTheLabelOutAgain)
+{
+    Label* label = Label::createWithTTF("ab", "Arial", 40);
+    ASSERT_NE(label, nullptr);
+    const Size small = label->getContentSize();
+    EXPECT_GT(small.width, 0.f);
+    EXPECT_GT(small.height, 0.f);
+
+    label->setString("abababab");
+    EXPECT_GT(label->getContentSize().width, small.width * 3.f);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, small.height);
+
+    label->setString("ab");
+    label->setFontSize(80);
+    EXPECT_NEAR(label->getContentSize().height, small.height * 2.f, 3.f);
+    EXPECT_NEAR(label->getContentSize().width, small.width * 2.f, 3.f);
+
+    // In a text area the width is the area's and the height follows the wrapped lines.
+    label->setFontSize(40);
+    label->setString("one two three four five six");
+    label->setDimensions(250, 0);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 250.f);
+    EXPECT_GE(label->getLineCount(), 3);
+    EXPECT_NEAR(label->getContentSize().height, small.height * float(label->getLineCount()), 4.f);
+
+    // Alignment moves the text inside the box, not the box.
+    const Size wrapped = label->getContentSize();
+    label->setHorizontalAlignment(TextHAlign::Right);
+    label->setVerticalAlignment(TextVAlign::Bottom);
+    EXPECT_EQ(label->getContentSize(), wrapped);
+
+    // An outline widens the box by its width on each side.
+    label->setDimensions(0, 0);
+    label->setString("ab");
+    label->enableOutline(Color4B(0, 0, 0, 255), 5);
+    EXPECT_NEAR(label->getContentSize().width, small.width + 10.f, 1.f);
+
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size());
+}
+
+TEST_F(LabelTest, StrokeShowsItsColourAtTheEdgeAndTheShadowBesideIt)
+{
+    ZX_REQUIRE_GL(gl, 256, 256);
+    Director* director = Director::getInstance();
+    director->setFrameSize(gl->frameSize());
+    director->setDesignHeight(256);  // one design unit per pixel
+    Renderer renderer(true);
+    director->setRenderer(&renderer);
+    director->setClearColor(Color4F{0.f, 0.f, 0.f, 1.f});
+
+    Scene* scene = Scene::create();
+    Label* label = Label::createWithTTF("I", "Arial", 150);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->enableOutline(Color4B(255, 0, 0, 255), 6);
+    label->enableShadow(Color4B(0, 0, 255, 255), Size(30, -30), 0);
+    label->setPosition(Vec2(100, 140));
+    scene->addChild(label);
+    director->runWithScene(scene);
+    gl->bindFramebuffer();
+    director->mainLoop(1.f / 60.f);
+    director->setRenderer(nullptr);
+
+    // Along the row through the middle of the stem: red where it starts, white in the middle.
+    const int y = 140;
+    int first = -1, last = -1;
+    for (int x = 0; x < 256; ++x) {
+        Color4B c = gl->pixelAt(x, y);
+        if (c.r > 200 || c.g > 200) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0) << "nothing drawn";
+    Color4B edge = gl->pixelAt(first + 1, y);
+    EXPECT_GT(edge.r, 200);
+    EXPECT_LT(edge.g, 80);
+    EXPECT_LT(edge.b, 80);
+    EXPECT_TRUE(zxtest::colorNear(gl->pixelAt((first + last) / 2, y), Color4B(255, 255, 255, 255), 20));
+
+    // The shadow: blue 30 units right of and 30 below the stroke's right edge region.
+    Color4B shadow = gl->pixelAt(last + 20, y - 30);
+    EXPECT_GT(shadow.b, 200);
+    EXPECT_LT(shadow.r, 60);
+    // Left of the glyph nothing is drawn.
+    EXPECT_TRUE(zxtest::colorNear(gl->pixelAt(first - 10, y), Color4B(0, 0, 0, 255), 5));
+}
