@@ -12,6 +12,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +31,10 @@ struct Round {
 };
 
 // Forks a child that runs body(reportFd) until killed, kills it after a random delay, and returns what it
-// reported. The child never returns into the test runner.
-Round runAndKill(const std::function<void(int reportFd)>& body, std::mt19937& random)
+// reported. With afterFirstReport the delay starts once the child has stored something, so on a loaded
+// machine the kills still land in the middle of the work; without it they may land at any moment,
+// including before the first write. The child never returns into the test runner.
+Round runAndKill(const std::function<void(int reportFd)>& body, std::mt19937& random, bool afterFirstReport)
 {
     Round round;
     int fds[2];
@@ -46,6 +49,13 @@ Round runAndKill(const std::function<void(int reportFd)>& body, std::mt19937& ra
     if (pid < 0) {
         close(fds[0]);
         return round;
+    }
+    if (afterFirstReport) {
+        pollfd ready{fds[0], POLLIN, 0};
+        int64_t first = 0;
+        if (poll(&ready, 1, 5000) == 1 && read(fds[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first)) {
+            round.confirmed.push_back(first);
+        }
     }
     std::uniform_int_distribution<int> delay(0, 12000);
     usleep(static_cast<useconds_t>(delay(random)));
@@ -107,7 +117,7 @@ TEST_F(KillDuringWriteTest, UserDefaultsAreOldOrNewAfterAnyKillDuringFlush)
                     report(fd, g);
                 }
             },
-            random);
+            random, i % 2 == 1);
         ASSERT_TRUE(round.killedWhileRunning) << "round " << i;
         ++killed;
 
@@ -169,7 +179,7 @@ TEST_F(KillDuringWriteTest, CurrencyBalanceKeepsEveryCommittedChangeAfterAnyKill
                     report(fd, inventory->balance("coins"));
                 }
             },
-            random);
+            random, i % 2 == 1);
         ASSERT_TRUE(round.killedWhileRunning) << "round " << i;
         ++killed;
 
