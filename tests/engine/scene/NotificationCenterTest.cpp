@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/NotificationCenter.h"
@@ -43,7 +44,12 @@ protected:
         b = Listener::create("b");
         c = Listener::create("c");
     }
-    void TearDown() override { center()->resetForTests(); }
+    void TearDown() override
+    {
+        center()->resetForTests();
+        a = b = c = nullptr;
+        AutoreleasePool::instance().drain();  // no director frames here
+    }
     static NotificationCenter* center() { return NotificationCenter::getInstance(); }
 
     RefPtr<Listener> a, b, c;
