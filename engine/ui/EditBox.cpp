@@ -1,0 +1,252 @@
+#include "engine/ui/EditBox.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Touch.h"
+#include "engine/sprites/Scale9Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextRasterizer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Byte length of the first `count` code points (malformed bytes count as one each, as the decoder does).
+size_t prefixBytes(const std::string& utf8, size_t count)
+{
+    size_t i = 0, n = 0;
+    while (i < utf8.size() && n < count) {
+        size_t len = 1;
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if ((c >> 5) == 0x6) len = 2;
+        else if ((c >> 4) == 0xE) len = 3;
+        else if ((c >> 3) == 0x1E) len = 4;
+        bool ok = i + len <= utf8.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        i += ok ? len : 1;
+        ++n;
+    }
+    return i;
+}
+
+bool numericChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ','; }
+
+constexpr float kTextPadding = 20.f;
+
+} // namespace
+
+EditBox* EditBox::create(const Size& size, Scale9Sprite* background)
+{
+    return createAutoreleased<EditBox>(size, background);
+}
+
+EditBox* EditBox::createWithFrameName(const Size& size, const std::string& backgroundFrame)
+{
+    Scale9Sprite* background = Scale9Sprite::createWithSpriteFrameName(backgroundFrame);
+    return background ? create(size, background) : nullptr;
+}
+
+EditBox::~EditBox() { TextInput::detach(this); }
+
+bool EditBox::init(const Size& size, Scale9Sprite* background)
+{
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    const float fontSize = std::max(8.f, size.height * 0.5f);
+    label_ = Label::createWithTTF("", "Arial", fontSize);
+    placeholderLabel_ = Label::createWithTTF("", "Arial", fontSize);
+    if (!label_ || !placeholderLabel_) return false;
+    if (background) {
+        background_ = background;
+        background->setAnchorPoint(Vec2());
+        background->setPosition(Vec2());
+        addChild(background, -1);
+    }
+    for (Label* label : {label_, placeholderLabel_}) {
+        label->setAnchorPoint(Vec2(0.f, 0.5f));
+        addChild(label);
+    }
+    setContentSize(size);
+    updateLabels();
+    return true;
+}
+
+void EditBox::setContentSize(const Size& size)
+{
+    Node::setContentSize(size);
+    if (background_) background_->setPreferredSize(size);
+    for (Label* label : {label_, placeholderLabel_}) {
+        if (label) label->setPosition(Vec2(kTextPadding, size.height / 2.f));
+    }
+}
+
+void EditBox::setMaxLength(int characters)
+{
+    maxLength_ = characters;
+    if (maxLength_ > 0 && TextRasterizer::utf8Length(text_) > size_t(maxLength_)) {
+        changeText(text_.substr(0, prefixBytes(text_, size_t(maxLength_))), true);
+    }
+}
+
+void EditBox::setText(const std::string& utf8)
+{
+    std::string text = utf8;
+    if (maxLength_ > 0) text.resize(prefixBytes(text, size_t(maxLength_)));
+    changeText(text, false);
+}
+
+void EditBox::changeText(const std::string& utf8, bool notify)
+{
+    if (utf8 == text_) return;
+    text_ = utf8;
+    updateLabels();
+    if (notify && delegate_) delegate_->editBoxTextChanged(this, text_);
+}
+
+void EditBox::updateLabels()
+{
+    label_->setString(text_);
+    label_->setColor(fontColor_);
+    placeholderLabel_->setString(placeHolder_);
+    placeholderLabel_->setColor(placeholderColor_);
+    placeholderLabel_->setVisible(text_.empty());
+}
+
+void EditBox::setFontColor(const Color3B& color)
+{
+    fontColor_ = color;
+    updateLabels();
+}
+
+void EditBox::setPlaceholderFontColor(const Color3B& color)
+{
+    placeholderColor_ = color;
+    updateLabels();
+}
+
+void EditBox::setFont(const std::string& fontName, float fontSize)
+{
+    for (Label** slot : {&label_, &placeholderLabel_}) {
+        Label* replacement = Label::createWithTTF((*slot)->getString(), fontName, fontSize);
+        if (!replacement) return;
+        replacement->setAnchorPoint(Vec2(0.f, 0.5f));
+        replacement->setPosition((*slot)->getPosition());
+        removeChild(*slot, true);
+        *slot = replacement;
+        addChild(replacement);
+    }
+    updateLabels();
+}
+
+void EditBox::setPlaceHolder(const std::string& utf8)
+{
+    placeHolder_ = utf8;
+    updateLabels();
+}
+
+void EditBox::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (!enabled) detachWithIME();
+}
+
+void EditBox::attachWithIME()
+{
+    if (!enabled_ || isAttached()) return;
+    TextInput::attach(this);
+    attached_ = true;
+    if (delegate_) delegate_->editBoxEditingDidBegin(this);
+}
+
+void EditBox::detachWithIME() { TextInput::detach(this); }
+
+void EditBox::detachedFromInput()
+{
+    if (!attached_) return;
+    attached_ = false;
+    if (delegate_) delegate_->editBoxEditingDidEnd(this);
+}
+
+void EditBox::insertText(const std::string& utf8)
+{
+    if (!enabled_) return;
+    if (utf8.find('\n') != std::string::npos || utf8.find('\r') != std::string::npos) {
+        submit();
+        return;
+    }
+    std::string typed;
+    if (inputMode_ == EditBoxInputMode::Numeric) {
+        for (char c : utf8) {
+            if (numericChar(c)) typed += c;
+        }
+    } else {
+        typed = utf8;
+    }
+    if (typed.empty()) return;
+    if (maxLength_ > 0) {
+        size_t have = TextRasterizer::utf8Length(text_);
+        if (have >= size_t(maxLength_)) return;
+        typed.resize(prefixBytes(typed, size_t(maxLength_) - have));
+    }
+    changeText(text_ + typed, true);
+}
+
+void EditBox::deleteBackward()
+{
+    if (!enabled_ || text_.empty()) return;
+    size_t count = TextRasterizer::utf8Length(text_);
+    changeText(text_.substr(0, prefixBytes(text_, count - 1)), true);
+}
+
+void EditBox::submit()
+{
+    RefPtr<EditBox> keep(this);
+    if (delegate_) delegate_->editBoxReturn(this);
+    detachWithIME();
+}
+
+bool EditBox::shownOnStage() const
+{
+    if (!isRunning()) return false;
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+bool EditBox::hitTest(const Vec2& world) const
+{
+    return Rect(Vec2(), contentSize_).containsPoint(convertToNodeSpace(world));
+}
+
+bool EditBox::onTouchBegan(Touch* touch)
+{
+    if (!enabled_ || !shownOnStage()) {
+        return false;
+    }
+    if (hitTest(touch->getLocation())) return true;
+    // A tap elsewhere closes the keyboard but stays free for whatever is there.
+    detachWithIME();
+    return false;
+}
+
+void EditBox::onTouchEnded(Touch* touch)
+{
+    if (hitTest(touch->getLocation())) attachWithIME();
+}
+
+void EditBox::onEnter()
+{
+    Node::onEnter();
+    Director::getInstance()->getTouchDispatcher().addTargetedHandler(this, kTouchPriority, true, this);
+}
+
+void EditBox::onExit()
+{
+    Director::getInstance()->getTouchDispatcher().removeHandler(this);
+    detachWithIME();
+    Node::onExit();
+}
+
+} // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/render/GLTestSupport.h"
+#include "engine/sprites/Scale9Sprite.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/Label.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/TextInput.h"
+
+#include "engine/ui/StageFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using uitest::StageFixture;
+
+namespace {
+
+class Recorder : public EditBoxDelegate {
+public:
+    void editBoxEditingDidBegin(EditBox*) override { events.push_back("begin"); }
+    void editBoxEditingDidEnd(EditBox*) override { events.push_back("end"); }
+    void editBoxTextChanged(EditBox*, const std::string& text) override { events.push_back("text:" + text); }
+    void editBoxReturn(EditBox*) override { events.push_back("return"); }
+    std::vector<std::string> events;
+};
+
+class EditBoxTest : public StageFixture {
+protected:
+    void SetUp() override
+    {
+        StageFixture::SetUp();
+        if (FontLibrary::systemSansPath().empty()) GTEST_SKIP() << "no system font (run scripts/setup.sh)";
+        zxtest::writeFile(folder_.file("field.png"), zxtest::solidPNG(60, 60, Color4B(255, 255, 255, 255)));
+        Scale9Sprite* background = Scale9Sprite::create("field.png", Rect(20, 20, 20, 20));
+        ASSERT_NE(background, nullptr);
+        box_ = EditBox::create(Size(800, 150), background);
+        ASSERT_NE(box_, nullptr);
+        box_->setPosition(Vec2(700, 1000));
+        box_->setDelegate(&recorder_);
+        scene()->addChild(box_);
+        frames(1);
+    }
+
+    zxtest::ResourceFolder folder_;
+    Recorder recorder_;
+    EditBox* box_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditBoxTest, TapTakesTheKeyboardAndTypedTextArrives)
+{
+    EXPECT_EQ(box_->getBackground()->getContentSize(), Size(800, 150));
+    EXPECT_FALSE(TextInput::insertText("x")) << "nothing has the keyboard yet";
+
+    tap(Vec2(1000, 1040));  // inside the 800 x 150 box centred on (700, 1000)
+    ASSERT_TRUE(box_->isAttached());
+    EXPECT_TRUE(TextInput::insertText("ab"));
+    EXPECT_TRUE(TextInput::insertText("\xE0\xB8\x81"));  // one Thai character
+    EXPECT_EQ(box_->getText(), "ab\xE0\xB8\x81");
+    EXPECT_EQ(box_->getTextLabel()->getString(), "ab\xE0\xB8\x81");
+    EXPECT_TRUE(TextInput::deleteBackward());  // the whole character goes, not one byte
+    EXPECT_EQ(box_->getText(), "ab");
+
+    // Return gives the keyboard back.
+    EXPECT_TRUE(TextInput::insertText("\n"));
+    EXPECT_FALSE(box_->isAttached());
+    EXPECT_EQ(recorder_.events,
+              (std::vector<std::string>{"begin", "text:ab", "text:ab\xE0\xB8\x81", "text:ab", "return", "end"}));
+
+    // A tap elsewhere closes the keyboard too.
+    tap(Vec2(700, 1000));
+    ASSERT_TRUE(box_->isAttached());
+    tap(Vec2(100, 100));
+    EXPECT_FALSE(box_->isAttached());
+    // Leaving the stage does as well.
+    box_->attachWithIME();
+    box_->removeFromParent();
+    EXPECT_FALSE(TextInput::isActive());
+}
+
+TEST_F(EditBoxTest, MaxLengthAndNumericModeFilterTyping)
+{
+    box_->setMaxLength(9);
+    box_->setInputMode(EditBoxInputMode::Numeric);
+    box_->setFontColor(Color3B(0, 0, 0));
+    EXPECT_EQ(box_->getTextLabel()->getColor(), Color3B(0, 0, 0));
+    box_->attachWithIME();
+    EXPECT_TRUE(box_->wantsNumericKeyboard());
+
+    TextInput::insertText("12ab34");
+    EXPECT_EQ(box_->getText(), "1234");
+    TextInput::insertText("5678901");
+    EXPECT_EQ(box_->getText(), "123456789") << "typing stops at the maximum length";
+    TextInput::insertText("0");
+    EXPECT_EQ(box_->getText(), "123456789");
+
+    // The program can set any text; the maximum still holds, counted in characters.
+    box_->setText("abc");
+    EXPECT_EQ(box_->getText(), "abc");
+    box_->setInputMode(EditBoxInputMode::Any);
+    box_->setMaxLength(2);
+    EXPECT_EQ(box_->getText(), "ab");
+    box_->setText("\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x83");
+    EXPECT_EQ(box_->getText(), "\xE0\xB8\x81\xE0\xB8\x82");
+
+    // Disabled: no keyboard, no typing.
+    box_->setEnabled(false);
+    EXPECT_FALSE(box_->isAttached());
+    tap(Vec2(700, 1000));
+    EXPECT_FALSE(box_->isAttached());
+}
