@@ -24,6 +24,7 @@ struct HttpClient::Transfer {
     long connectTimeout = 30;
     long readTimeout = 30;
     std::string caFile;
+    HttpClient::OptionsObserver observer;
 
     // Worker only while in flight.
     CURL* easy = nullptr;
@@ -82,6 +83,17 @@ bool configureEasy(HttpClient::Transfer& t)
 {
     t.easy = curl_easy_init();
     if (!t.easy) return false;
+    // The settings are gathered first and applied from one place, so what the observer sees is what curl got.
+    HttpClient::AppliedOptions o;
+    o.url = t.url;
+    o.connectTimeout = t.connectTimeout;
+    // A read time-out is a stall: fewer than one byte per second for that long.
+    o.lowSpeedLimit = 1;
+    o.lowSpeedTime = t.readTimeout;
+    o.verifyPeer = true;
+    o.verifyHost = 2;
+    o.caFile = t.caFile;
+
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -91,13 +103,12 @@ bool configureEasy(HttpClient::Transfer& t)
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.responseData);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendBytes);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.responseHeader);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
-    // A read time-out is a stall: fewer than one byte per second for that long.
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t.readTimeout);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!t.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.caFile.c_str());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedLimit);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.lowSpeedTime);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, o.verifyHost);
+    if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
     if (t.post) {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.body.size()));
@@ -111,6 +122,7 @@ bool configureEasy(HttpClient::Transfer& t)
         t.headerList = grown;
     }
     if (t.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    if (t.observer) t.observer(o);
     return true;
 }
 
@@ -161,6 +173,7 @@ void HttpClient::send(HttpRequest* request)
     transfer->connectTimeout = connectTimeout_;
     transfer->readTimeout = readTimeout_;
     transfer->caFile = caFile_;
+    transfer->observer = optionsObserver_;
 
     ensureWorker();
     {
@@ -313,6 +326,7 @@ void HttpClient::resetForTests()
     connectTimeout_ = 30;
     readTimeout_ = 30;
     caFile_.clear();
+    optionsObserver_ = nullptr;
 }
 
 } // namespace engine

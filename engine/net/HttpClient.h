@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,12 +26,26 @@ public:
     // Seconds allowed to establish the connection (TCP and TLS).
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
-    // Seconds the transfer may go without receiving a byte before it is abandoned.
+    // Seconds the transfer may go without receiving a byte before it is abandoned. 0: no limit (either).
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
     // Extra certificate authority bundle (PEM) trusted for HTTPS; "" goes back to the system's set only.
     void setCAFile(const std::string& path);
     std::string getCAFile() const;
+
+    // The libcurl settings one transfer was started with, as applied (read time-out = low-speed time).
+    struct AppliedOptions {
+        std::string url;
+        long connectTimeout = 0;
+        long lowSpeedTime = 0;
+        long lowSpeedLimit = 0;
+        bool verifyPeer = false;
+        long verifyHost = 0;
+        std::string caFile;
+    };
+    using OptionsObserver = std::function<void(const AppliedOptions&)>;
+    // Diagnostics: called on the worker thread as each transfer starts, for requests sent while it is set.
+    void setOptionsObserver(OptionsObserver observer) { optionsObserver_ = std::move(observer); }
 
     // Requests sent whose completion has not run yet.
     size_t pendingCount() const;
@@ -62,6 +77,7 @@ private:
     int connectTimeout_ = 30;
     int readTimeout_ = 30;
     std::string caFile_;
+    OptionsObserver optionsObserver_;
     unsigned generation_ = 0;
     size_t pending_ = 0;
 };

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -240,6 +242,46 @@ TEST_F(HttpClientTest, ReadTimeoutOfFiveSecondsLetsASlowAnswerThrough)
     EXPECT_TRUE(target->succeed) << target->error;
     EXPECT_EQ(target->code, 200);
     EXPECT_EQ(target->body, "slow but steady");
+}
+
+// What each request was started with: the defaults, then the settings in force at its send(). The loopback
+// stall above shows a short time-out cutting; this shows the 5 s setting reaching the transfer.
+TEST_F(HttpClientTest, TransfersStartWithTheTimeoutsInForceWhenSent)
+{
+    std::mutex seenMutex;
+    std::vector<HttpClient::AppliedOptions> seen;
+    HttpClient* client = HttpClient::getInstance();
+    client->setOptionsObserver([&](const HttpClient::AppliedOptions& o) {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back(o);
+    });
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    client->send(nettest::makeRequest(server_.url("/hello") + "?defaults", target.get()));
+    client->setTimeoutForConnect(5);
+    client->setTimeoutForRead(5);
+    client->send(nettest::makeRequest(server_.url("/hello") + "?five", target.get()));
+    client->setTimeoutForRead(-3);
+    client->send(nettest::makeRequest(server_.url("/hello") + "?negative", target.get()));
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 3; }));
+
+    std::lock_guard<std::mutex> lock(seenMutex);
+    ASSERT_EQ(seen.size(), 3u);
+    std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+    struct Expected {
+        const char* query;
+        long connect;
+        long read;
+    } expected[] = {{"?defaults", 30, 30}, {"?five", 5, 5}, {"?negative", 5, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].query);
+        EXPECT_EQ(seen[i].url, server_.url("/hello") + expected[i].query);
+        EXPECT_EQ(seen[i].connectTimeout, expected[i].connect);
+        EXPECT_EQ(seen[i].lowSpeedTime, expected[i].read);
+        EXPECT_EQ(seen[i].lowSpeedLimit, 1);
+        EXPECT_TRUE(seen[i].verifyPeer);
+        EXPECT_EQ(seen[i].verifyHost, 2);
+    }
 }
 
 // The scene that sent a request may leave the stage (and lose its last reference) before the answer.
