@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Renderer;
+
+// The desktop surface: an SDL2 window with an OpenGL ES 2.0 context, portrait, scaled down to fit the screen
+// while keeping the asked aspect ratio. It feeds the director: its drawable size is the frame size, mouse
+// and touch become touches, Escape and Backspace the back key (Backspace edits text while an edit box has the
+// keyboard), typed text goes to the keyboard focus. Focus loss and regain are reported through callbacks, so
+// the runner can send the application to the background and back. Main thread only; one window at a time.
+class Window {
+public:
+    // frameWidth x frameHeight is the wished drawable size in pixels; the window shrinks (never grows) to fit
+    // the usable screen. Null and a log line when there is no display or no GLES2 context.
+    static std::unique_ptr<Window> create(const std::string& title, int frameWidth, int frameHeight);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drawable size in pixels (what the director's frame size is set to).
+    Size getFrameSize() const;
+    Renderer& getRenderer() { return *renderer_; }
+    bool makeCurrent();
+
+    // Handles every waiting event; false once the window was asked to close.
+    bool processEvents();
+    bool isCloseRequested() const { return closeRequested_; }
+    void requestClose() { closeRequested_ = true; }
+    // Shows the frame drawn since the last present (waits for vsync when the driver does).
+    void present();
+
+    // Frames until the window closes or the director ends: events, one director frame with the real elapsed
+    // time (capped), present. perFrame, if given, runs after each drawn frame before it is shown.
+    void runLoop(const std::function<void()>& perFrame = {});
+
+    // The frame drawn last, before it is shown (call after the director's frame, before present()).
+    bool saveScreenshotPNG(const std::string& path);
+
+    void setFocusLostCallback(std::function<void()> callback) { onFocusLost_ = std::move(callback); }
+    void setFocusGainedCallback(std::function<void()> callback) { onFocusGained_ = std::move(callback); }
+    // Every key press that is not the back key or text editing: the SDL key name ("A", "L", "Space", ...).
+    // Returning true marks the key as used.
+    void setKeyCallback(std::function<bool(const std::string& keyName)> callback) { onKey_ = std::move(callback); }
+
+private:
+    Window() = default;
+    bool init(const std::string& title, int frameWidth, int frameHeight);
+    void handleEvent(const void* event);
+    void updateFrameSize();
+    Vec2 windowToDesign(float x, float y) const;
+
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    Size frameSize_;
+    Size windowSize_;
+    bool closeRequested_ = false;
+    bool mouseDown_ = false;
+    bool hasFocus_ = true;
+    std::function<void()> onFocusLost_;
+    std::function<void()> onFocusGained_;
+    std::function<bool(const std::string&)> onKey_;
+};
+
+} // namespace engine

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Touch.h"
+#include "engine/ui/TextInput.h"
+#include "engine/window/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace engine;
+
+namespace {
+
+// Records what reaches the stage from the window.
+class Recorder : public Layer {
+public:
+    static Recorder* create() { return createAutoreleased<Recorder>(); }
+    bool init() override
+    {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        setBackKeyEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch* touch) override
+    {
+        began.push_back({touch->getId(), touch->getLocation()});
+        return true;
+    }
+    void onTouchEnded(Touch* touch) override { ended.push_back({touch->getId(), touch->getLocation()}); }
+    void onBackKeyPressed() override { ++backKeys; }
+
+    std::vector<std::pair<int, Vec2>> began, ended;
+    int backKeys = 0;
+};
+
+class TypedText : public TextInputReceiver {
+public:
+    void insertText(const std::string& utf8) override { text += utf8; }
+    void deleteBackward() override
+    {
+        if (!text.empty()) text.pop_back();
+    }
+    void submit() override { ++submits; }
+    std::string text;
+    int submits = 0;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Director::getInstance()->resetForTests();
+        // CI has no display: SDL's own off-screen video driver still gives a real window and GL context.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string reason;
+        setLogSink([&reason](const std::string& line) { reason += line; });
+        window_ = Window::create("test", 180, 320);
+        setLogSink(nullptr);
+        if (!window_) GTEST_SKIP() << "no window: " << reason;
+    }
+    void TearDown() override
+    {
+        Director::getInstance()->resetForTests();
+        AutoreleasePool::instance().drain();
+        window_.reset();
+    }
+    void push(SDL_Event event)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void mouse(Uint32 type, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.windowID = 0;
+        push(e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    }
+    void key(SDL_Keycode code)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        push(e);
+    }
+    void windowEvent(Uint8 kind)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = kind;
+        push(e);
+    }
+    Recorder* stage()
+    {
+        Scene* scene = Scene::create();
+        Recorder* recorder = Recorder::create();
+        scene->addChild(recorder);
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(1.f / 60.f);
+        return recorder;
+    }
+
+    std::unique_ptr<Window> window_;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, FramesDrawThroughItsGLContextAndScreenshotsArePictures)
+{
+    Size frame = window_->getFrameSize();
+    ASSERT_GT(frame.width, 0.f);
+    // Portrait kept: the aspect ratio asked for, whatever the screen allowed.
+    EXPECT_NEAR(frame.height / frame.width, 320.f / 180.f, 0.02f);
+    EXPECT_EQ(Director::getInstance()->getFrameSize(), frame);
+    EXPECT_TRUE(GLContext::isCurrent());
+
+    Director* director = Director::getInstance();
+    director->setRenderer(&window_->getRenderer());
+    Scene* scene = Scene::create();
+    Size visible = director->getVisibleSize();
+    LayerColor* lower = LayerColor::create(Color4B(0, 0, 255, 255), visible.width, visible.height / 2);
+    scene->addChild(lower);
+    director->runWithScene(scene);
+    director->mainLoop(1.f / 60.f);
+    EXPECT_EQ(window_->getRenderer().drawCalls(), 1);
+
+    std::string path = (std::filesystem::temp_directory_path() / "engine-window-shot.png").string();
+    ASSERT_TRUE(window_->saveScreenshotPNG(path));
+    window_->present();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    Image image;
+    ASSERT_TRUE(Image::decode(bytes.data(), bytes.size(), image));
+    ASSERT_EQ(image.width, int(frame.width));
+    ASSERT_EQ(image.height, int(frame.height));
+    auto pixel = [&](int x, int y) { return &image.rgba[(size_t(y) * image.width + x) * 4]; };
+    // The lower half is blue, the top half the black clear colour (a picture reads top row first).
+    const unsigned char* bottom = pixel(image.width / 2, image.height * 3 / 4);
+    const unsigned char* top = pixel(image.width / 2, image.height / 4);
+    EXPECT_EQ(bottom[2], 255);
+    EXPECT_EQ(bottom[0], 0);
+    EXPECT_EQ(top[2], 0);
+}
+
+TEST_F(WindowTest, MouseAndFingersBecomeTouchesAtDesignPoints)
+{
+    Recorder* recorder = stage();
+    Size frame = window_->getFrameSize();
+    Size visible = Director::getInstance()->getVisibleSize();
+    // Mouse at the window's top-left quarter point; a finger at three quarters across and down.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+    ASSERT_GT(ww, 0);
+    mouse(SDL_MOUSEBUTTONDOWN, ww / 4, wh / 4);
+    mouse(SDL_MOUSEBUTTONUP, ww / 4, wh / 4);
+    finger(SDL_FINGERDOWN, 987654321, 0.75f, 0.75f);
+    finger(SDL_FINGERUP, 987654321, 0.75f, 0.75f);
+    EXPECT_TRUE(window_->processEvents());
+    Director::getInstance()->mainLoop(1.f / 60.f);
+
+    ASSERT_EQ(recorder->began.size(), 2u);
+    ASSERT_EQ(recorder->ended.size(), 2u);
+    // y is flipped: the top of the window is the top of design space.
+    const float tolerance = visible.height / frame.height * 2.f;
+    EXPECT_NEAR(recorder->began[0].second.x, visible.width / 4, tolerance);
+    EXPECT_NEAR(recorder->began[0].second.y, visible.height * 3 / 4, tolerance);
+    EXPECT_NEAR(recorder->began[1].second.x, visible.width * 3 / 4, tolerance);
+    EXPECT_NEAR(recorder->began[1].second.y, visible.height / 4, tolerance);
+    // The mouse and the finger are different touches.
+    EXPECT_NE(recorder->began[0].first, recorder->began[1].first);
+}
+
+TEST_F(WindowTest, KeysFocusAndTypedText)
+{
+    Recorder* recorder = stage();
+    int lost = 0, gained = 0;
+    std::vector<std::string> keys;
+    window_->setFocusLostCallback([&lost]() { ++lost; });
+    window_->setFocusGainedCallback([&gained]() { ++gained; });
+    window_->setKeyCallback([&keys](const std::string& name) {
+        keys.push_back(name);
+        return true;
+    });
+
+    key(SDLK_ESCAPE);
+    key(SDLK_BACKSPACE);
+    key(SDLK_a);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // one loss, however many ways it is reported
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window_->processEvents();
+    Director::getInstance()->mainLoop(1.f / 60.f);
+    EXPECT_EQ(recorder->backKeys, 2);
+    EXPECT_EQ(keys, std::vector<std::string>{"A"});
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(gained, 1);
+
+    // While an edit box has the keyboard, Backspace edits and letters are text, not keys.
+    TypedText typed;
+    TextInput::attach(&typed);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "12");
+    push(text);
+    key(SDLK_BACKSPACE);
+    key(SDLK_RETURN);
+    key(SDLK_b);
+    window_->processEvents();
+    Director::getInstance()->mainLoop(1.f / 60.f);
+    EXPECT_EQ(typed.text, "1");
+    EXPECT_EQ(typed.submits, 1);
+    EXPECT_EQ(recorder->backKeys, 2);
+    EXPECT_EQ(keys.size(), 1u);
+    TextInput::detach(&typed);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(window_->processEvents());
+    EXPECT_TRUE(window_->isCloseRequested());
+}
