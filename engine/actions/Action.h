@@ -19,6 +19,9 @@ public:
     // progress in [0, 1] (easings may overshoot); 1 means the end values exactly.
     virtual void update(float progress) {}
     virtual bool isDone() const { return true; }
+    // A fresh, autoreleased action with the same parameters (not started, no tag); null when the
+    // action cannot be copied.
+    virtual Action* clone() const { return nullptr; }
 
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
@@ -32,6 +35,10 @@ protected:
 // An action with a known length; the part that Sequence, Spawn and Repeat compose.
 class FiniteTimeAction : public Action {
 public:
+    FiniteTimeAction* clone() const override { return nullptr; }
+    // The action played backwards (autoreleased), for the relative actions; null for absolute ones
+    // ("to" actions), which have no start to go back to until they run.
+    virtual FiniteTimeAction* reverse() const { return nullptr; }
     float getDuration() const { return duration_; }
     void setDuration(float duration) { duration_ = duration; }
 

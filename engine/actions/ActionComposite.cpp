@@ -275,3 +275,88 @@ void TargetedAction::stop()
 }
 
 } // namespace engine
+
+// Copies and reverses. A composite can be reversed only when every part can.
+namespace engine {
+
+Sequence* Sequence::clone() const
+{
+    std::vector<FiniteTimeAction*> parts;
+    for (const auto& action : actions_) {
+        FiniteTimeAction* copy = action->clone();
+        if (!copy) return nullptr;
+        parts.push_back(copy);
+    }
+    return Sequence::create(parts);
+}
+
+Sequence* Sequence::reverse() const
+{
+    std::vector<FiniteTimeAction*> parts;
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+        FiniteTimeAction* back = (*it)->reverse();
+        if (!back) return nullptr;
+        parts.push_back(back);
+    }
+    return Sequence::create(parts);
+}
+
+Spawn* Spawn::clone() const
+{
+    std::vector<FiniteTimeAction*> parts;
+    for (const auto& action : actions_) {
+        FiniteTimeAction* copy = action->clone();
+        if (!copy) return nullptr;
+        parts.push_back(copy);
+    }
+    return Spawn::create(parts);
+}
+
+Spawn* Spawn::reverse() const
+{
+    std::vector<FiniteTimeAction*> parts;
+    for (const auto& action : actions_) {
+        FiniteTimeAction* back = action->reverse();
+        if (!back) return nullptr;
+        parts.push_back(back);
+    }
+    return Spawn::create(parts);
+}
+
+Repeat* Repeat::clone() const
+{
+    FiniteTimeAction* copy = inner_->clone();
+    return copy ? Repeat::create(copy, times_) : nullptr;
+}
+
+Repeat* Repeat::reverse() const
+{
+    FiniteTimeAction* back = inner_->reverse();
+    return back ? Repeat::create(back, times_) : nullptr;
+}
+
+RepeatForever* RepeatForever::clone() const
+{
+    ActionInterval* copy = inner_->clone();
+    return copy ? RepeatForever::create(copy) : nullptr;
+}
+
+RepeatForever* RepeatForever::reverse() const
+{
+    ActionInterval* back = inner_->reverse();
+    return back ? RepeatForever::create(back) : nullptr;
+}
+
+TargetedAction* TargetedAction::clone() const
+{
+    FiniteTimeAction* copy = inner_->clone();
+    return copy ? TargetedAction::create(forced_.get(), copy) : nullptr;
+}
+
+TargetedAction* TargetedAction::reverse() const
+{
+    FiniteTimeAction* back = inner_->reverse();
+    return back ? TargetedAction::create(forced_.get(), back) : nullptr;
+}
+
+} // namespace engine

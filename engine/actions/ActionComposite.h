@@ -12,6 +12,8 @@ namespace engine {
 // ends; instant actions run on the frame the one before them ends.
 class Sequence : public ActionInterval {
 public:
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
@@ -30,6 +32,8 @@ private:
 // The actions together, all started at once; lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
@@ -46,6 +50,8 @@ private:
 // The action `times` times in a row, restarted from the target's state each time.
 class Repeat : public ActionInterval {
 public:
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
@@ -64,6 +70,9 @@ private:
 // next one.
 class RepeatForever : public Action {
 public:
+    RepeatForever* clone() const override;
+    // Null when the inner action has no reverse.
+    RepeatForever* reverse() const;
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
     void startWithTarget(Node* target) override;
@@ -79,6 +88,8 @@ private:
 // Runs the action on another node (retained) while this one runs on its own target.
 class TargetedAction : public ActionInterval {
 public:
+    TargetedAction* clone() const override;
+    TargetedAction* reverse() const override;
     static TargetedAction* create(Node* target, FiniteTimeAction* action);
     bool init(Node* target, FiniteTimeAction* action);
     void startWithTarget(Node* target) override;

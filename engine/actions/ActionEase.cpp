@@ -27,6 +27,11 @@ float backOut(float t)
     return t * t * ((kBackOvershoot + 1.f) * t + kBackOvershoot) + 1.f;
 }
 
+float bounceIn(float t)
+{
+    return 1.f - bounceOut(1.f - t);
+}
+
 float bounceOut(float t)
 {
     if (t <= 0.f) return 0.f;
@@ -129,21 +134,32 @@ void ActionEase::stop()
     ActionInterval::stop();
 }
 
-#define ENGINE_DEFINE_EASE(Name, curve)                     \
-    Name* Name::create(ActionInterval* action)              \
-    {                                                       \
-        return createAutoreleased<Name>(action);            \
-    }                                                       \
-    float Name::ease(float t) const { return easing::curve(t); }
+#define ENGINE_DEFINE_EASE(Name, curve, Mirror)                 \
+    Name* Name::create(ActionInterval* action)                  \
+    {                                                           \
+        return createAutoreleased<Name>(action);                \
+    }                                                           \
+    float Name::ease(float t) const { return easing::curve(t); } \
+    Name* Name::clone() const                                   \
+    {                                                           \
+        ActionInterval* copy = inner_->clone();                 \
+        return copy ? Name::create(copy) : nullptr;             \
+    }                                                           \
+    ActionEase* Name::reverse() const                           \
+    {                                                           \
+        ActionInterval* back = inner_->reverse();               \
+        return back ? Mirror::create(back) : nullptr;           \
+    }
 
-ENGINE_DEFINE_EASE(EaseBackIn, backIn)
-ENGINE_DEFINE_EASE(EaseBackOut, backOut)
-ENGINE_DEFINE_EASE(EaseBounceOut, bounceOut)
-ENGINE_DEFINE_EASE(EaseExponentialIn, exponentialIn)
-ENGINE_DEFINE_EASE(EaseExponentialOut, exponentialOut)
-ENGINE_DEFINE_EASE(EaseSineIn, sineIn)
-ENGINE_DEFINE_EASE(EaseSineOut, sineOut)
-ENGINE_DEFINE_EASE(EaseSineInOut, sineInOut)
+ENGINE_DEFINE_EASE(EaseBackIn, backIn, EaseBackOut)
+ENGINE_DEFINE_EASE(EaseBackOut, backOut, EaseBackIn)
+ENGINE_DEFINE_EASE(EaseBounceIn, bounceIn, EaseBounceOut)
+ENGINE_DEFINE_EASE(EaseBounceOut, bounceOut, EaseBounceIn)
+ENGINE_DEFINE_EASE(EaseExponentialIn, exponentialIn, EaseExponentialOut)
+ENGINE_DEFINE_EASE(EaseExponentialOut, exponentialOut, EaseExponentialIn)
+ENGINE_DEFINE_EASE(EaseSineIn, sineIn, EaseSineOut)
+ENGINE_DEFINE_EASE(EaseSineOut, sineOut, EaseSineIn)
+ENGINE_DEFINE_EASE(EaseSineInOut, sineInOut, EaseSineInOut)
 
 #undef ENGINE_DEFINE_EASE
 
@@ -166,6 +182,43 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate)
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate)
 {
     return createAutoreleased<EaseInOut>(action, rate);
+}
+
+// Power curves reverse to the same curve with the inverted rate: near the way back, not exact.
+EaseIn* EaseIn::clone() const
+{
+    ActionInterval* copy = inner_->clone();
+    return copy ? EaseIn::create(copy, rate_) : nullptr;
+}
+
+EaseIn* EaseIn::reverse() const
+{
+    ActionInterval* back = inner_->reverse();
+    return back ? EaseIn::create(back, 1.f / rate_) : nullptr;
+}
+
+EaseOut* EaseOut::clone() const
+{
+    ActionInterval* copy = inner_->clone();
+    return copy ? EaseOut::create(copy, rate_) : nullptr;
+}
+
+EaseOut* EaseOut::reverse() const
+{
+    ActionInterval* back = inner_->reverse();
+    return back ? EaseOut::create(back, 1.f / rate_) : nullptr;
+}
+
+EaseInOut* EaseInOut::clone() const
+{
+    ActionInterval* copy = inner_->clone();
+    return copy ? EaseInOut::create(copy, rate_) : nullptr;
+}
+
+EaseInOut* EaseInOut::reverse() const
+{
+    ActionInterval* back = inner_->reverse();
+    return back ? EaseInOut::create(back, rate_) : nullptr;
 }
 
 } // namespace engine

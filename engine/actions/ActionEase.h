@@ -9,6 +9,7 @@ namespace engine {
 namespace easing {
 float backIn(float t);       // overshoot 1.70158 backwards first
 float backOut(float t);      // overshoot 1.70158 past the end
+float bounceIn(float t);
 float bounceOut(float t);
 float exponentialIn(float t);
 float exponentialOut(float t);
@@ -28,22 +29,28 @@ public:
     void update(float progress) override;
     void stop() override;
     virtual float ease(float t) const = 0;
+    ActionEase* clone() const override { return nullptr; }
+    ActionEase* reverse() const override { return nullptr; }
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
 protected:
     RefPtr<ActionInterval> inner_;
 };
 
+// Reverse: the mirrored curve (in <-> out) on the inner action's reverse.
 #define ENGINE_DECLARE_EASE(Name)                   \
     class Name : public ActionEase {                \
     public:                                         \
         static Name* create(ActionInterval* action); \
         bool init(ActionInterval* action) { return initWithAction(action); } \
         float ease(float t) const override;         \
+        Name* clone() const override;               \
+        ActionEase* reverse() const override;       \
     };
 
 ENGINE_DECLARE_EASE(EaseBackIn)
 ENGINE_DECLARE_EASE(EaseBackOut)
+ENGINE_DECLARE_EASE(EaseBounceIn)
 ENGINE_DECLARE_EASE(EaseBounceOut)
 ENGINE_DECLARE_EASE(EaseExponentialIn)
 ENGINE_DECLARE_EASE(EaseExponentialOut)
@@ -64,18 +71,24 @@ protected:
 
 class EaseIn : public EaseRate {
 public:
+    EaseIn* clone() const override;
+    EaseIn* reverse() const override;
     static EaseIn* create(ActionInterval* action, float rate);
     float ease(float t) const override { return easing::easeIn(t, rate_); }
 };
 
 class EaseOut : public EaseRate {
 public:
+    EaseOut* clone() const override;
+    EaseOut* reverse() const override;
     static EaseOut* create(ActionInterval* action, float rate);
     float ease(float t) const override { return easing::easeOut(t, rate_); }
 };
 
 class EaseInOut : public EaseRate {
 public:
+    EaseInOut* clone() const override;
+    EaseInOut* reverse() const override;
     static EaseInOut* create(ActionInterval* action, float rate);
     float ease(float t) const override { return easing::easeInOut(t, rate_); }
 };

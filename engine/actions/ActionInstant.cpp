@@ -113,3 +113,17 @@ void RemoveSelf::update(float progress)
 }
 
 } // namespace engine
+
+// Copies and reverses.
+namespace engine {
+
+Show* Show::clone() const { return Show::create(); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+Hide* Hide::clone() const { return Hide::create(); }
+ActionInstant* Hide::reverse() const { return Show::create(); }
+Place* Place::clone() const { return Place::create(position_); }
+CallFunc* CallFunc::clone() const { return CallFunc::create(retained_.get(), fn_); }
+CallFuncN* CallFuncN::clone() const { return CallFuncN::create(retained_.get(), fn_); }
+RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(cleanup_); }
+
+} // namespace engine

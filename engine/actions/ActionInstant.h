@@ -13,6 +13,9 @@ class Node;
 // Happens at once, on its first step (inside a Sequence: on the frame the action before it ends).
 class ActionInstant : public FiniteTimeAction {
 public:
+    ActionInstant* clone() const override { return nullptr; }
+    // Instant actions are their own reverse unless they say otherwise.
+    ActionInstant* reverse() const override { return clone(); }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
@@ -23,6 +26,8 @@ private:
 
 class Show : public ActionInstant {
 public:
+    Show* clone() const override;
+    ActionInstant* reverse() const override;
     static Show* create();
     bool init() { return true; }
     void update(float progress) override;
@@ -30,6 +35,8 @@ public:
 
 class Hide : public ActionInstant {
 public:
+    Hide* clone() const override;
+    ActionInstant* reverse() const override;
     static Hide* create();
     bool init() { return true; }
     void update(float progress) override;
@@ -37,6 +44,7 @@ public:
 
 class Place : public ActionInstant {
 public:
+    Place* clone() const override;
     static Place* create(const Vec2& position);
     bool init(const Vec2& position);
     void update(float progress) override;
@@ -48,6 +56,7 @@ private:
 // Calls a function once. A member function's target is retained while the action lives.
 class CallFunc : public ActionInstant {
 public:
+    CallFunc* clone() const override;
     template <class Target, class T>
     static CallFunc* create(Target* target, void (T::*fn)())
     {
@@ -67,6 +76,7 @@ private:
 // Calls a function with the node that runs the action.
 class CallFuncN : public ActionInstant {
 public:
+    CallFuncN* clone() const override;
     template <class Target, class T>
     static CallFuncN* create(Target* target, void (T::*fn)(Node*))
     {
@@ -86,6 +96,7 @@ private:
 // Removes the node that runs it from its parent.
 class RemoveSelf : public ActionInstant {
 public:
+    RemoveSelf* clone() const override;
     static RemoveSelf* create(bool cleanup = true);
     bool init(bool cleanup);
     void update(float progress) override;

@@ -370,3 +370,36 @@ void Blink::stop()
 }
 
 } // namespace engine
+
+// Copies and reverses.
+namespace engine {
+
+DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::reverse() const { return clone(); }
+MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
+MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, position_); }
+JumpBy* JumpBy::clone() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
+JumpBy* JumpBy::reverse() const { return JumpBy::create(duration_, -delta_, height_, jumps_); }
+JumpTo* JumpTo::clone() const { return JumpTo::create(duration_, endPosition_, height_, jumps_); }
+ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const { return ScaleBy::create(duration_, byX_, byY_); }
+ScaleBy* ScaleBy::reverse() const
+{
+    if (byX_ == 0.f || byY_ == 0.f) return nullptr;
+    return ScaleBy::create(duration_, 1.f / byX_, 1.f / byY_);
+}
+RotateTo* RotateTo::clone() const { return RotateTo::create(duration_, end_); }
+RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, by_); }
+RotateBy* RotateBy::reverse() const { return RotateBy::create(duration_, -by_); }
+RotateYTo* RotateYTo::clone() const { return RotateYTo::create(duration_, end_); }
+FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, end_); }
+FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
+FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+TintTo* TintTo::clone() const { return TintTo::create(duration_, end_.r, end_.g, end_.b); }
+Blink* Blink::clone() const { return Blink::create(duration_, times_); }
+Blink* Blink::reverse() const { return clone(); }
+
+} // namespace engine

@@ -15,6 +15,8 @@ namespace engine {
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
+    ActionInterval* clone() const override { return nullptr; }
+    ActionInterval* reverse() const override { return nullptr; }
 
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -27,12 +29,16 @@ protected:
 
 class DelayTime : public ActionInterval {
 public:
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override;
     static DelayTime* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }
 };
 
 class MoveBy : public ActionInterval {
 public:
+    MoveBy* clone() const override;
+    MoveBy* reverse() const override;
     static MoveBy* create(float duration, const Vec2& delta);
     bool init(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
@@ -46,6 +52,8 @@ protected:
 
 class MoveTo : public MoveBy {
 public:
+    MoveTo* clone() const override;
+    MoveBy* reverse() const override { return nullptr; }
     static MoveTo* create(float duration, const Vec2& position);
     bool init(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
@@ -57,6 +65,8 @@ private:
 // Hops along the line to the end point: `jumps` arcs of the given height.
 class JumpBy : public ActionInterval {
 public:
+    JumpBy* clone() const override;
+    JumpBy* reverse() const override;
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     bool init(float duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
@@ -72,6 +82,8 @@ protected:
 
 class JumpTo : public JumpBy {
 public:
+    JumpTo* clone() const override;
+    JumpBy* reverse() const override { return nullptr; }
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     bool init(float duration, const Vec2& position, float height, int jumps);
     void startWithTarget(Node* target) override;
@@ -82,6 +94,7 @@ private:
 
 class ScaleTo : public ActionInterval {
 public:
+    ScaleTo* clone() const override;
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
@@ -96,6 +109,8 @@ protected:
 // Multiplies the scale the target has when the action starts.
 class ScaleBy : public ScaleTo {
 public:
+    ScaleBy* clone() const override;
+    ScaleBy* reverse() const override;
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
@@ -109,6 +124,7 @@ private:
 // end angle is exactly the one asked for.
 class RotateTo : public ActionInterval {
 public:
+    RotateTo* clone() const override;
     static RotateTo* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
@@ -121,6 +137,8 @@ protected:
 
 class RotateBy : public RotateTo {
 public:
+    RotateBy* clone() const override;
+    RotateBy* reverse() const override;
     static RotateBy* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
@@ -132,6 +150,7 @@ private:
 // Turn about the vertical axis (Node::setRotationY) to the given angle.
 class RotateYTo : public ActionInterval {
 public:
+    RotateYTo* clone() const override;
     static RotateYTo* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
@@ -145,6 +164,7 @@ private:
 // From the current opacity to the given one.
 class FadeTo : public ActionInterval {
 public:
+    FadeTo* clone() const override;
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
@@ -158,6 +178,8 @@ protected:
 // To opacity 255 from the current one.
 class FadeIn : public FadeTo {
 public:
+    FadeIn* clone() const override;
+    FadeTo* reverse() const override;  // a fade-out
     static FadeIn* create(float duration);
     bool init(float duration) { return FadeTo::init(duration, 255); }
 };
@@ -165,12 +187,15 @@ public:
 // To opacity 0 from the current one.
 class FadeOut : public FadeTo {
 public:
+    FadeOut* clone() const override;
+    FadeTo* reverse() const override;  // a fade-in
     static FadeOut* create(float duration);
     bool init(float duration) { return FadeTo::init(duration, 0); }
 };
 
 class TintTo : public ActionInterval {
 public:
+    TintTo* clone() const override;
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
     bool init(float duration, uint8_t r, uint8_t g, uint8_t b);
     void startWithTarget(Node* target) override;
@@ -185,6 +210,8 @@ private:
 // the visibility it had is restored when the action stops.
 class Blink : public ActionInterval {
 public:
+    Blink* clone() const override;
+    Blink* reverse() const override;
     static Blink* create(float duration, int times);
     bool init(float duration, int times);
     void startWithTarget(Node* target) override;

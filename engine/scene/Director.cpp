@@ -67,8 +67,15 @@ void Director::setDesignHeight(float height)
     if (height > 0.f) designHeight_ = height;
 }
 
+void Director::setDesignResolutionSize(float width, float height)
+{
+    setDesignHeight(height);
+    designWidth_ = width > 0.f ? width : 0.f;
+}
+
 Size Director::getVisibleSize() const
 {
+    if (designWidth_ > 0.f) return Size(designWidth_, designHeight_);
     if (frameSize_.height <= 0.f) return Size(designHeight_, designHeight_);
     return Size(designHeight_ * frameSize_.width / frameSize_.height, designHeight_);
 }
@@ -291,6 +298,7 @@ void Director::resetForTests()
     renderer_ = nullptr;
     frameSize_ = kDefaultFrameSize;
     designHeight_ = kDefaultDesignHeight;
+    designWidth_ = 0.f;
     contentScaleFactor_ = 1.f;
     animationInterval_ = 1.0 / 60.0;
     animating_ = true;

@@ -45,6 +45,9 @@ public:
     Size getFrameSize() const { return frameSize_; }
     void setDesignHeight(float height);
     float getDesignHeight() const { return designHeight_; }
+    // Fixed height with a width the caller worked out (e.g. from the aspect ratio, truncated);
+    // the visible width is then exactly that. A width of 0 goes back to following the frame.
+    void setDesignResolutionSize(float width, float height);
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const { return Vec2(0.f, 0.f); }
     Size getWinSize() const { return getVisibleSize(); }
@@ -128,6 +131,7 @@ private:
     Renderer* renderer_ = nullptr;
     Size frameSize_;
     float designHeight_ = 2048.f;
+    float designWidth_ = 0.f;  // 0: from the frame's aspect ratio
     float contentScaleFactor_ = 1.f;
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;

@@ -362,3 +362,73 @@ TEST_F(SceneFixture, ActionsOfANodeOffTheStageWaitUntilItEnters)
     frames(6);
     EXPECT_EQ(node->getPositionX(), 6.f);
 }
+
+TEST_F(SceneFixture, ReversesUndoRelativeActionsAndCopiesRunOnTheirOwn)
+{
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+    };
+    const Case cases[] = {
+        {"MoveBy", [] { return MoveBy::create(0.2f, Vec2(30, -40)); }},
+        {"JumpBy", [] { return JumpBy::create(0.2f, Vec2(30, 0), 50.f, 2); }},
+        {"ScaleBy", [] { return ScaleBy::create(0.2f, 2.f, 4.f); }},
+        {"RotateBy", [] { return RotateBy::create(0.2f, 90.f); }},
+        {"FadeOut", [] { return FadeOut::create(0.2f); }},
+        {"Hide", [] { return Hide::create(); }},
+        {"Sequence", [] { return Sequence::create({MoveBy::create(0.1f, Vec2(8, 0)), RotateBy::create(0.1f, 10.f)}); }},
+        {"Spawn", [] { return Spawn::create({MoveBy::create(0.1f, Vec2(8, 0)), ScaleBy::create(0.2f, 0.5f)}); }},
+        {"Repeat", [] { return Repeat::create(MoveBy::create(0.05f, Vec2(0, 4)), 3); }},
+        {"eased", [] { return EaseSineIn::create(MoveBy::create(0.2f, Vec2(16, 16))); }},
+        {"eased power", [] { return EaseIn::create(RotateBy::create(0.2f, 30.f), 3.f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        node->setPosition(100, 100);
+        node->setScale(1.f);
+        scene()->addChild(node);
+        FiniteTimeAction* action = c.make();
+        FiniteTimeAction* back = action->reverse();
+        ASSERT_NE(back, nullptr);
+        RefPtr<FiniteTimeAction> again(action->clone());  // kept past the frames below
+        ASSERT_NE(again.get(), nullptr);
+        EXPECT_EQ(again->getDuration(), action->getDuration());
+        node->runAction(Sequence::create({action, back}));
+        frames(40);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_NEAR(node->getPositionX(), 100.f, 1e-3f);
+        EXPECT_NEAR(node->getPositionY(), 100.f, 1e-3f);
+        EXPECT_NEAR(node->getScaleX(), 1.f, 1e-5f);
+        EXPECT_NEAR(node->getScaleY(), 1.f, 1e-5f);
+        EXPECT_NEAR(node->getRotation(), 0.f, 1e-3f);
+        EXPECT_EQ(node->getOpacity(), 255);
+        EXPECT_TRUE(node->isVisible());
+        // The copy does what the original did, from where the node is now.
+        State before = stateOf(node);
+        node->runAction(again.get());
+        frames(20);
+        State after = stateOf(node);
+        EXPECT_FALSE(before.position == after.position && before.scaleX == after.scaleX &&
+                     before.rotation == after.rotation && before.opacity == after.opacity &&
+                     before.visible == after.visible);
+        node->removeFromParent();
+    }
+
+    // Absolute actions have nothing to go back to.
+    EXPECT_EQ(MoveTo::create(1.f, Vec2(1, 1))->reverse(), nullptr);
+    EXPECT_EQ(JumpTo::create(1.f, Vec2(1, 1), 5.f, 1)->reverse(), nullptr);
+    EXPECT_EQ(Sequence::create({MoveBy::create(1.f, Vec2(1, 1)), FadeTo::create(1.f, 3)})->reverse(), nullptr);
+    // A copy of a running action starts fresh.
+    Node* node = Node::create();
+    scene()->addChild(node);
+    MoveTo* move = MoveTo::create(0.5f, Vec2(50, 0));
+    node->runAction(move);
+    frames(15);
+    Node* other = Node::create();
+    scene()->addChild(other);
+    other->runAction(move->clone());
+    frames(15);
+    EXPECT_EQ(node->getPosition(), Vec2(50, 0));
+    EXPECT_NEAR(other->getPositionX(), 25.f, 1e-3f);
+}

@@ -212,6 +212,13 @@ TEST_F(DirectorTest, VisibleSizeFollowsAspectRatioAtFixedDesignHeight)
 
     // Scenes and layers made afterwards fill the visible size.
     EXPECT_EQ(Layer::create()->getContentSize(), Size(1152, 2048));
+
+    // A width worked out by the caller (here truncated) is taken as it is.
+    director()->setFrameSize(Size(1440, 2960));
+    director()->setDesignResolutionSize(996.f, 2048.f);
+    EXPECT_EQ(director()->getVisibleSize(), Size(996, 2048));
+    director()->setDesignResolutionSize(0.f, 1024.f);
+    EXPECT_NEAR(director()->getVisibleSize().width, 498.16217f, 1e-3f);
 }
 
 TEST_F(DirectorTest, StoppedAnimationRunsNoFrames)
