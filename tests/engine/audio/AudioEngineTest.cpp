@@ -225,6 +225,23 @@ TEST_F(AudioEngineTest, DeviceBackendMeetsTheSameContract)
     EXPECT_EQ(takeLogs().size(), 4u) << "one line per missing or undecodable file";
 }
 
+// The game's sounds are MP3 files (made with lame, as the resource generator does).
+TEST_F(AudioEngineTest, DeviceDecodesMp3MusicAndEffects)
+{
+    std::string wav = (root_ / "sounds" / "blip.wav").string();
+    std::string mp3 = (root_ / "sounds" / "blip.mp3").string();
+    ASSERT_EQ(std::system(("lame --quiet '" + wav + "' '" + mp3 + "' >/dev/null 2>&1").c_str()), 0)
+        << "lame is needed to make the MP3 fixture";
+    audio()->setBackend(AudioEngine::Backend::Device);
+    ASSERT_FALSE(audio()->isSilent());
+    audio()->playBackgroundMusic("blip.mp3");
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    EXPECT_GT(audio()->playEffect("blip.mp3"), 0u);
+    ASSERT_EQ(audio()->getPlayRecords().size(), 2u);
+    EXPECT_TRUE(audio()->getPlayRecords()[0].played);
+    EXPECT_TRUE(audio()->getPlayRecords()[1].played);
+}
+
 TEST_F(AudioEngineTest, TrackPlayedOnceEndsAndLoopingTrackGoesOn)
 {
     audio()->setBackend(AudioEngine::Backend::Device);
