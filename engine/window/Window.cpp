@@ -64,15 +64,12 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight)
     // Mouse and touch stay apart: each reaches the director once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Video stays initialised for the process: shutting it down unloads the GL driver under the allocations
+    // it still owns, and a later window would load it all again.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("Failed to open window: %s.", SDL_GetError());
         return false;
     }
-    SDL_Rect usable{0, 0, frameWidth, frameHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, frameWidth, frameHeight};
-    float fit = std::min({1.f, usable.w * kScreenShare / frameWidth, usable.h * kScreenShare / frameHeight});
-    int w = std::max(1, int(frameWidth * fit + 0.5f)), h = std::max(1, int(frameHeight * fit + 0.5f));
-
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -81,11 +78,24 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // clipping nodes
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    static bool glLoaded = false;
+    if (!glLoaded) {
+        // One extra hold on the GL library, never dropped: closing the last window would unload it.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            log("Failed to open window: no GL library (%s).", SDL_GetError());
+            return false;
+        }
+        glLoaded = true;
+    }
+    SDL_Rect usable{0, 0, frameWidth, frameHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, frameWidth, frameHeight};
+    float fit = std::min({1.f, usable.w * kScreenShare / frameWidth, usable.h * kScreenShare / frameHeight});
+    int w = std::max(1, int(frameWidth * fit + 0.5f)), h = std::max(1, int(frameHeight * fit + 0.5f));
+
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window) {
         log("Failed to open window: %s.", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     window_ = window;
@@ -122,10 +132,7 @@ Window::~Window()
         GLContext::markCurrent(false);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
-    if (window_) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     fingerIds().clear();
 }
 
