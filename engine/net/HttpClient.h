@@ -52,7 +52,7 @@ public:
 
     // Abandons transfers in flight, joins the worker, releases the requests it still held, drops
     // completions already queued (they release their request without calling it back) and restores the
-    // default time-outs (30 s each) and CA settings. Main thread.
+    // default time-outs (30 s each), the CA setting and the options observer. Main thread.
     void resetForTests();
 
     ~HttpClient();
