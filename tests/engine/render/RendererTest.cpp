@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLTestSupport.h"
 #include "engine/render/Renderer.h"
@@ -131,6 +132,27 @@ TEST(RendererPixels, QuadsLandWhereTheirCornersSayWithTextureOrientationAndOpaci
     EXPECT_TRUE(colorNear(gl->pixelAt(20, 160), Color4B(128, 0, 0, 255)));
     EXPECT_EQ(renderer.drawCalls(), 3);
     AutoreleasePool::instance().drain();
+}
+
+TEST(RendererPixels, ScreenshotIsThePictureOfTheFrameTopRowFirst)
+{
+    ZX_REQUIRE_GL(gl, kW, kH);
+    Renderer renderer(true);
+    begin(renderer, {0, 0, 0, 1});
+    renderer.addQuad(nullptr, nullptr, BlendFunc::alphaPremultiplied(), quadFor(Rect(0, 100, 100, 100), kGreen));
+    renderer.endFrame();
+    zxtest::ResourceFolder folder;
+    std::string path = folder.file("shot.png");
+    ASSERT_TRUE(gl->saveScreenshotPNG(path));
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path);
+    Image image;
+    ASSERT_TRUE(Image::decode(bytes.data(), bytes.size(), image));
+    ASSERT_EQ(image.width, kW);
+    ASSERT_EQ(image.height, kH);
+    // The upper half of the frame is green: the first rows of the picture.
+    EXPECT_EQ(image.rgba[(10 * kW + 50) * 4 + 1], 255);
+    EXPECT_EQ(image.rgba[(190 * kW + 50) * 4 + 1], 0);
+    EXPECT_FALSE(gl->saveScreenshotPNG(folder.file("no/such/folder/shot.png")));
 }
 
 TEST(RendererPixels, DesignRectMapsOntoTheViewport)

@@ -102,6 +102,39 @@ TEST_F(SpriteDrawing, RotatedFramesColourOpacityAndOneBatchPerSheet)
     EXPECT_EQ(renderer_->drawCalls(), 1);
 }
 
+TEST_F(SpriteDrawing, ShaderProgramOnASpriteReplacesTheDefaultOne)
+{
+    ZX_NEED_GL();
+    const char* grey = R"(#ifdef GL_ES
+precision lowp float;
+#endif
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main()
+{
+    vec4 c = texture2D(u_texture, v_texCoord);
+    float g = dot(c.rgb, vec3(0.3, 0.59, 0.11));
+    gl_FragColor = vec4(g, g, g, c.a);
+}
+)";
+    RefPtr<GLProgram> program = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), grey);
+    ASSERT_TRUE(program);
+    Node* root = Node::create();
+    Sprite* plain = Sprite::createWithSpriteFrameName("red.png");
+    Sprite* greyed = Sprite::createWithSpriteFrameName("red.png");
+    greyed->setGLProgram(program.get());
+    EXPECT_EQ(greyed->getGLProgram(), program.get());
+    plain->setPosition(50, 50);
+    greyed->setPosition(150, 50);
+    root->addChild(plain);
+    root->addChild(greyed);
+    show(root);
+    EXPECT_TRUE(colorNear(at(50, 50), kRed));
+    EXPECT_TRUE(colorNear(at(150, 50), Color4B(77, 77, 77, 255)));
+    EXPECT_EQ(renderer_->drawCalls(), 2);
+}
+
 TEST_F(SpriteDrawing, ClippingNodeShowsContentOnlyWhereTheStencilDraws)
 {
     ZX_NEED_GL();
