@@ -7,7 +7,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Touch.h"
 
@@ -289,4 +291,26 @@ TEST_F(DirectorTest, FrameRateAndFrameCount)
     EXPECT_EQ(director()->getTotalFrames(), before + 120);
     EXPECT_NEAR(director()->getFrameRate(), 60.f, 0.5f);
     EXPECT_FLOAT_EQ(director()->getDeltaTime(), kFrame);
+}
+
+TEST_F(DirectorTest, DrawsTheRunningSceneThroughTheRendererSkippingHiddenNodes)
+{
+    Renderer renderer(false);  // batching and counting without GL
+    director()->setRenderer(&renderer);
+    Scene* s = director()->getRunningScene();
+    LayerColor* shown = LayerColor::create(Color4B(255, 0, 0, 255), 100, 100);
+    LayerColor* hidden = LayerColor::create(Color4B(0, 255, 0, 255), 100, 100);
+    LayerColor* clear = LayerColor::create(Color4B(0, 0, 255, 0), 100, 100);
+    LayerColor* underHidden = LayerColor::create(Color4B(0, 0, 255, 255), 10, 10);
+    hidden->setVisible(false);
+    hidden->addChild(underHidden);
+    s->addChild(shown);
+    s->addChild(hidden);
+    s->addChild(clear);
+    frames(1);
+    EXPECT_EQ(renderer.quadsDrawn(), 1);
+    hidden->setVisible(true);
+    frames(1);
+    EXPECT_EQ(renderer.quadsDrawn(), 3);
+    director()->setRenderer(nullptr);
 }
