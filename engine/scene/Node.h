@@ -47,7 +47,7 @@ public:
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
-    // Moves the child behind every sibling of the same z that it was not behind before.
+    // Gives the child a new z and puts it in front of every sibling of that z, as if newly added.
     virtual void reorderChild(Node* child, int localZOrder);
 
     // Properties.
