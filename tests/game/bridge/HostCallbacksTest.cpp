@@ -1,0 +1,153 @@
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/io/CurrencyInventory.h"
+#include "engine/io/FileUtils.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/jni/TestJvm.h"
+#include "engine/scene/NotificationCenter.h"
+#include "game/bridge/HostRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Callback {
+    const char* fire;
+    const char* text;
+    int number;
+    const char* notification;
+    std::string object;  // "none", "int:N" or "text:T"
+};
+
+const std::vector<Callback>& callbacks()
+{
+    static const std::vector<Callback> all = {
+        {"notifyLoginFacebook", nullptr, 0, "facebook_login", "none"},
+        {"giveCoins", nullptr, 50, "givecoin", "int:50"},
+        {"notifySponsorPayCoinAdded", nullptr, 12, "sponserpay_coin", "int:12"},
+        {"unityVideoAward", nullptr, 0, "reward_unityvideo_callback", "none"},
+        {"supersonicVideoAward", nullptr, 0, "reward_video_callback", "none"},
+        {"MultiplayerGeneralCallback", nullptr, 0, "multiplayer_callback", "none"},
+        {"MultiplayerConnectFailCallback", nullptr, 0, "multiplayer_ConnectFail", "none"},
+        {"MultiplayerGameStart", nullptr, 0, "multiplayer_GameStart", "none"},
+        {"MultiplayerGameDisconnect", nullptr, 0, "multiplayer_GameDisconnect", "none"},
+        {"MultiplayerGameEnd", nullptr, 0, "multiplayer_GameEnd", "none"},
+        {"MultiplayerInvited", nullptr, 0, "multiplayer_Invited", "none"},
+        {"MultiplayerReceiveMessage", "S,123456,7", 0, "multiplayer_Ready", "text:S,123456,7"},
+        {"MigmeLoginstatusChangedCallback", "ok", 0, "migme_login", "text:ok"},
+        {"VorlaneLoginstatusChangedCallback", "Welcome \xE0\xB8\xAA", 0, "vorlane_login", "text:Welcome \xE0\xB8\xAA"},
+        {"MigmeSharedCallback", nullptr, 0, "migme_shared", "none"},
+        {"sendAccessToken", "tok-9", 0, "FacebookHelper_getaccesstoken", "text:tok-9"},
+        // The host is meant to pass real strings; a null one must not bring the game down.
+        {"MultiplayerReceiveMessage", nullptr, 0, "multiplayer_Ready", "text:"},
+        {"VorlaneLoginstatusChangedCallback", nullptr, 0, "vorlane_login", "text:"},
+        {"sendAccessToken", nullptr, 0, "FacebookHelper_getaccesstoken", "text:"},
+    };
+    return all;
+}
+
+std::string describe(engine::Ref* object)
+{
+    if (!object) {
+        return "none";
+    }
+    auto* boxed = dynamic_cast<engine::ValueObject*>(object);
+    if (!boxed) {
+        return "other";
+    }
+    if (boxed->value().isInt()) {
+        return "int:" + std::to_string(boxed->value().asInt());
+    }
+    if (boxed->value().isString()) {
+        return "text:" + boxed->value().asString();
+    }
+    return "value";
+}
+
+// Records every notification of the callbacks' names, so a post under a wrong name shows up too.
+class HostCallbacks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(zxtest::testJvm(), nullptr);
+        zxtest::bindHostNatives();
+        auto* center = engine::NotificationCenter::getInstance();
+        for (const Callback& c : callbacks()) {
+            center->addObserver(observer_.get(), c.notification, [this, name = std::string(c.notification)](
+                                                                     engine::Ref* object) {
+                posted_.push_back(name + " " + describe(object));
+            });
+        }
+    }
+    void TearDown() override
+    {
+        engine::NotificationCenter::getInstance()->removeAllObservers(observer_.get());
+        engine::AutoreleasePool::instance().drain();
+    }
+
+    struct Observer : engine::Ref {
+        bool init() { return true; }
+    };
+    engine::RefPtr<Observer> observer_{engine::createAutoreleased<Observer>()};
+    std::vector<std::string> posted_;
+};
+
+} // namespace
+
+TEST_F(HostCallbacks, EachCallbackPostsItsNotificationOnceWithItsObject)
+{
+    for (const Callback& c : callbacks()) {
+        SCOPED_TRACE(std::string(c.fire) + (c.text ? "" : " (null text)"));
+        posted_.clear();
+        zxtest::fireCallback(c.fire, c.text, c.number);
+        EXPECT_EQ(posted_, std::vector<std::string>{std::string(c.notification) + " " + c.object});
+    }
+}
+
+TEST_F(HostCallbacks, TapPointsGoIntoTheCurrencyInventory)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zx-bridge-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    engine::FileUtils::getInstance()->setWritablePath(pattern);
+    auto* inventory = engine::CurrencyInventory::getInstance();
+    inventory->resetForTests();
+    std::vector<std::string> reports;
+    inventory->setBalanceChangedCallback(
+        [&](const std::string& item, int balance) { reports.push_back(item + "=" + std::to_string(balance)); });
+
+    zxtest::fireCallback("earnedTapPoints", nullptr, 30);
+    zxtest::fireCallback("earnedTapPoints", nullptr, 5);
+    EXPECT_EQ(inventory->balance("currency_cocoa"), 35);
+    EXPECT_EQ(reports, (std::vector<std::string>{"currency_cocoa=30", "currency_cocoa=35"}));
+    // Points are a grant, not a notification.
+    EXPECT_TRUE(posted_.empty());
+
+    // The balance is stored, not just held.
+    inventory->resetForTests();
+    EXPECT_EQ(inventory->balance("currency_cocoa"), 35);
+
+    inventory->resetForTests();
+    engine::FileUtils::getInstance()->setWritablePath("");
+    fs::remove_all(pattern);
+}
+
+TEST(HostLibrary, OnLoadKeepsTheVmThatLoadsIt)
+{
+    JavaVM* vm = zxtest::testJvm();
+    ASSERT_NE(vm, nullptr);
+    using OnLoad = jint (*)(JavaVM*, void*);
+    auto onLoad = reinterpret_cast<OnLoad>(dlsym(RTLD_DEFAULT, "JNI_OnLoad"));
+    ASSERT_NE(onLoad, nullptr);
+    engine::JniHelper::setJavaVM(nullptr);
+    EXPECT_EQ(onLoad(vm, nullptr), JNI_VERSION_1_6);
+    EXPECT_EQ(engine::JniHelper::getJavaVM(), vm);
+}

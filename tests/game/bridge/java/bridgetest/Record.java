@@ -1,0 +1,53 @@
+package bridgetest;
+
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+
+// What the recording host classes were asked, and what they answer. Entries read
+// "<class>.<method><signature>" followed by "|<argument>" for each argument (a null text reads "null").
+public final class Record {
+    private static final List<String> calls = new ArrayList<>();
+    private static final Map<String, String> texts = new HashMap<>();
+    private static final Map<String, Boolean> flags = new HashMap<>();
+
+    public static synchronized void call(String method, Object... args) {
+        StringBuilder entry = new StringBuilder(method);
+        for (Object arg : args) {
+            entry.append('|').append(arg == null ? "null" : arg.toString());
+        }
+        calls.add(entry.toString());
+    }
+
+    // Every entry since the last take, one per line, and forgets them.
+    public static synchronized String take() {
+        String all = String.join("\n", calls);
+        calls.clear();
+        return all;
+    }
+
+    // A text answer for the named method; without one set, "answer:<method>".
+    public static synchronized void setText(String method, String answer) {
+        texts.put(method, answer);
+    }
+
+    public static synchronized String text(String method) {
+        return texts.containsKey(method) ? texts.get(method) : "answer:" + method;
+    }
+
+    // A boolean answer for the named method; without one set, true.
+    public static synchronized void setFlag(String method, boolean answer) {
+        flags.put(method, answer);
+    }
+
+    public static synchronized boolean flag(String method) {
+        return flags.getOrDefault(method, true);
+    }
+
+    public static synchronized void reset() {
+        calls.clear();
+        texts.clear();
+        flags.clear();
+    }
+}
