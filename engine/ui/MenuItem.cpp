@@ -117,22 +117,6 @@ void MenuItemSprite::setEnabled(bool enabled)
     updateImagesVisibility();
 }
 
-void MenuItemSprite::setOpacity(uint8_t opacity)
-{
-    MenuItem::setOpacity(opacity);
-    for (Node* image : {normal_, selectedImage_, disabled_}) {
-        if (image) image->setOpacity(opacity);
-    }
-}
-
-void MenuItemSprite::setColor(const Color3B& color)
-{
-    MenuItem::setColor(color);
-    for (Node* image : {normal_, selectedImage_, disabled_}) {
-        if (image) image->setColor(color);
-    }
-}
-
 // ---- MenuItemImage
 
 Node* MenuItemImage::imageNamed(const std::string& name)

@@ -88,9 +88,6 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
-    // Opacity and colour go to the images as well (their own values are what is drawn).
-    void setOpacity(uint8_t opacity) override;
-    void setColor(const Color3B& color) override;
 
 private:
     void replaceImage(Node*& slot, Node* image, int zOrder);

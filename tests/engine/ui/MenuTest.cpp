@@ -138,6 +138,7 @@ TEST_F(MenuTest, HitsItemsWhereTheyAreDrawnUnderATurnedParent)
     target->setScaleX(1000.f);
     target->setScaleY(500.f);
     target->setOpacity(0);
+    EXPECT_EQ(target->getNormalImage()->getDisplayedOpacity(), 0);
     target->setPosition(Vec2(visible.width / 2, 300));
     menuAtOrigin({target});
     tap(Vec2(visible.width / 2 + 480, 300 - 240));
@@ -233,7 +234,9 @@ TEST_F(MenuTest, MemberCallbacksTogglesAndReplaceableParts)
     EXPECT_EQ(toggle->getSelectedIndex(), 1u);
 
     // A new normal image resizes the item; a new callback replaces the old target.
+    item->setOpacity(128);  // shown once through the cascade, not squared by the images
     item->setNormalImage(box(400, 50));
+    EXPECT_EQ(item->getNormalImage()->getDisplayedOpacity(), 128);
     EXPECT_EQ(item->getContentSize(), Size(400, 50));
     int replaced = 0;
     item->setCallback([&replaced](Ref*) { ++replaced; });
