@@ -299,7 +299,7 @@ void Director::resetForTests()
     frameSize_ = kDefaultFrameSize;
     designHeight_ = kDefaultDesignHeight;
     designWidth_ = 0.f;
-    contentScaleFactor_ = 1.f;
+    setContentScaleFactor(1.f);
     animationInterval_ = 1.0 / 60.0;
     animating_ = true;
     endRequested_ = false;

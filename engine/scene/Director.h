@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/TouchDispatcher.h"
 
 namespace engine {
@@ -54,7 +55,12 @@ public:
     // Window pixel (origin top-left, y down) to design units (origin bottom-left, y up).
     Vec2 pixelToDesign(const Vec2& windowPixel) const;
     // Resource pixels per design unit (1 for the 2048 folder, 0.5 for 1024).
-    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+    // Also tells textures, which size sprites in design units with it.
+    void setContentScaleFactor(float factor)
+    {
+        contentScaleFactor_ = factor;
+        Texture2D::setContentScaleFactor(factor);
+    }
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
