@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace resgen {
+
+// One picture with every frame of every sheet found under resources (2048 folder, the given language for
+// sheets with words), each labelled with its name: for looking over the art as a whole.
+// pageHeight > 0 also writes the picture cut into pages OUT-1.png, OUT-2.png, ...
+bool writeContactSheet(const std::string& resources, const std::string& lang, const std::string& outPng, int pageHeight = 0);
+
+} // namespace resgen

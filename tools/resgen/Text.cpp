@@ -1,0 +1,292 @@
+#include "Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+namespace resgen {
+
+namespace {
+
+FT_Library library = nullptr;
+std::vector<FT_Face> faces;
+
+std::vector<uint32_t> decodeUtf8(const std::string& s)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = c;
+        int extra = 0;
+        if (c >= 0xf0) { cp = c & 0x07; extra = 3; }
+        else if (c >= 0xe0) { cp = c & 0x0f; extra = 2; }
+        else if (c >= 0xc0) { cp = c & 0x1f; extra = 1; }
+        ++i;
+        for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
+        out.push_back(cp);
+    }
+    return out;
+}
+
+FT_Face faceFor(uint32_t cp, FT_UInt& index)
+{
+    for (FT_Face f : faces) {
+        index = FT_Get_Char_Index(f, cp);
+        if (index) return f;
+    }
+    index = 0;
+    return faces.empty() ? nullptr : faces.front();
+}
+
+struct GlyphBitmap {
+    int left = 0, top = 0, w = 0, h = 0;
+    std::vector<float> cov;
+};
+
+GlyphBitmap toBitmap(FT_Glyph glyph)
+{
+    GlyphBitmap out;
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) return out;
+    auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    out.left = bg->left;
+    out.top = bg->top;
+    out.w = static_cast<int>(bg->bitmap.width);
+    out.h = static_cast<int>(bg->bitmap.rows);
+    out.cov.resize(static_cast<size_t>(out.w) * out.h);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x)
+            out.cov[static_cast<size_t>(y) * out.w + x] = bg->bitmap.buffer[y * bg->bitmap.pitch + x] / 255.0f;
+    FT_Done_Glyph(glyph);
+    return out;
+}
+
+// Thai marks above and below the line carry no advance.
+bool isCombining(uint32_t cp)
+{
+    return cp == 0x0e31 || (cp >= 0x0e34 && cp <= 0x0e3a) || (cp >= 0x0e47 && cp <= 0x0e4e) ||
+           (cp >= 0x0300 && cp <= 0x036f);
+}
+
+struct PlacedGlyph {
+    GlyphBitmap fill, border;
+    float x = 0, y = 0;  // pen position (baseline)
+};
+
+struct Line {
+    std::vector<uint32_t> cps;
+    float width = 0;
+};
+
+float advanceOf(uint32_t cp, float size)
+{
+    FT_UInt index;
+    FT_Face f = faceFor(cp, index);
+    if (!f) return 0;
+    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(std::lround(size)));
+    if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return 0;
+    return f->glyph->advance.x / 64.0f;
+}
+
+float widthOf(const std::vector<uint32_t>& cps, float size)
+{
+    float w = 0;
+    for (uint32_t cp : cps) w += advanceOf(cp, size);
+    return w;
+}
+
+std::vector<Line> layoutLines(const std::vector<uint32_t>& cps, float size, float maxWidth)
+{
+    std::vector<Line> lines;
+    std::vector<std::vector<uint32_t>> paragraphs(1);
+    for (uint32_t cp : cps) {
+        if (cp == '\n') paragraphs.emplace_back();
+        else paragraphs.back().push_back(cp);
+    }
+    for (const auto& para : paragraphs) {
+        if (maxWidth <= 0) {
+            lines.push_back({para, widthOf(para, size)});
+            continue;
+        }
+        Line cur;
+        size_t i = 0;
+        while (i < para.size()) {
+            // Next word, with the spaces after it.
+            size_t j = i;
+            while (j < para.size() && para[j] != ' ') ++j;
+            while (j < para.size() && para[j] == ' ') ++j;
+            std::vector<uint32_t> word(para.begin() + static_cast<long>(i), para.begin() + static_cast<long>(j));
+            float ww = widthOf(word, size);
+            if (cur.width + ww <= maxWidth || cur.cps.empty()) {
+                if (ww > maxWidth) {
+                    // Break inside the word, never before a combining mark.
+                    for (uint32_t cp : word) {
+                        float a = advanceOf(cp, size);
+                        if (cur.width + a > maxWidth && !cur.cps.empty() && !isCombining(cp)) {
+                            lines.push_back(cur);
+                            cur = Line();
+                        }
+                        cur.cps.push_back(cp);
+                        cur.width += a;
+                    }
+                } else {
+                    cur.cps.insert(cur.cps.end(), word.begin(), word.end());
+                    cur.width += ww;
+                }
+            } else {
+                lines.push_back(cur);
+                cur = Line{word, ww};
+            }
+            i = j;
+        }
+        lines.push_back(cur);
+    }
+    for (auto& l : lines) {
+        while (!l.cps.empty() && l.cps.back() == ' ') l.cps.pop_back();
+        l.width = widthOf(l.cps, size);
+    }
+    return lines;
+}
+
+} // namespace
+
+bool initFonts(const std::vector<std::string>& paths)
+{
+    if (!library && FT_Init_FreeType(&library) != 0) return false;
+    for (const auto& p : paths) {
+        FT_Face f;
+        if (FT_New_Face(library, p.c_str(), 0, &f) != 0) {
+            std::fprintf(stderr, "Failed to load font '%s'.\n", p.c_str());
+            return false;
+        }
+        faces.push_back(f);
+    }
+    return !faces.empty();
+}
+
+void shutdownFonts()
+{
+    for (FT_Face f : faces) FT_Done_Face(f);
+    faces.clear();
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+}
+
+Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth, Align align)
+{
+    std::vector<uint32_t> cps = decodeUtf8(utf8);
+    std::vector<Line> lines = layoutLines(cps, style.size, maxWidth);
+    float lineHeight = style.size * 1.22f;
+    float blockWidth = 0;
+    for (const auto& l : lines) blockWidth = std::max(blockWidth, l.width);
+
+    FT_Stroker stroker = nullptr;
+    if (style.outlineWidth > 0) {
+        FT_Stroker_New(library, &stroker);
+        FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.outlineWidth * 64), FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+
+    std::vector<PlacedGlyph> glyphs;
+    float ascent = style.size * 0.93f;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
+        float x = align == Align::Left ? 0 : align == Align::Right ? blockWidth - l.width : (blockWidth - l.width) / 2;
+        float y = ascent + li * lineHeight;
+        for (uint32_t cp : l.cps) {
+            FT_UInt index;
+            FT_Face f = faceFor(cp, index);
+            if (!f) continue;
+            FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(std::lround(style.size)));
+            if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
+            float adv = f->glyph->advance.x / 64.0f;
+            PlacedGlyph pg;
+            pg.x = x;
+            pg.y = y;
+            FT_Glyph g;
+            if (FT_Get_Glyph(f->glyph, &g) == 0) {
+                if (stroker) {
+                    FT_Glyph b;
+                    if (FT_Glyph_Copy(g, &b) == 0) {
+                        if (FT_Glyph_StrokeBorder(&b, stroker, 0, 1) == 0) pg.border = toBitmap(b);
+                        else FT_Done_Glyph(b);
+                    }
+                }
+                pg.fill = toBitmap(g);
+            }
+            glyphs.push_back(std::move(pg));
+            x += adv;
+        }
+    }
+    if (stroker) FT_Stroker_Done(stroker);
+
+    float pad = style.outlineWidth + 2;
+    int w = static_cast<int>(std::ceil(blockWidth + 2 * pad));
+    int h = static_cast<int>(std::ceil(lines.size() * lineHeight + 2 * pad + style.shadowOffset + style.size * 0.1f));
+    w = std::max(w, 1);
+    Image fillMask(w, h), borderMask(w, h);
+    auto blit = [&](Image& dst, const GlyphBitmap& b, float penX, float penY) {
+        int ox = static_cast<int>(std::lround(penX + pad)) + b.left;
+        int oy = static_cast<int>(std::lround(penY + pad)) - b.top;
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                float c = b.cov[static_cast<size_t>(y) * b.w + x];
+                int tx = ox + x, ty = oy + y;
+                if (c <= 0 || tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+                float* p = dst.pixel(tx, ty);
+                p[3] = std::min(1.0f, p[3] + c);
+            }
+    };
+    for (const auto& g : glyphs) {
+        blit(fillMask, g.fill, g.x, g.y);
+        if (stroker) blit(borderMask, g.border, g.x, g.y);
+    }
+
+    Image out(w, h);
+    auto paintMask = [&](const Image& mask, int dy, auto colourAt) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sy = y - dy;
+                if (sy < 0 || sy >= h) continue;
+                float c = mask.pixel(x, sy)[3];
+                if (c > 0) out.blend(x, y, colourAt(y), c);
+            }
+    };
+    if (style.shadowOffset > 0) {
+        const Image& m = stroker ? borderMask : fillMask;
+        paintMask(m, static_cast<int>(style.shadowOffset), [&](int) { return style.shadow; });
+    }
+    if (stroker) paintMask(borderMask, 0, [&](int) { return style.outline; });
+    paintMask(fillMask, 0, [&](int y) {
+        float lineY = std::fmod(std::max(0.0f, y - pad), lineHeight) / (style.size * 1.0f);
+        return mix(style.top, style.bottom, std::min(1.0f, std::max(0.0f, lineY)));
+    });
+    int bx, by, bw, bh;
+    out.opaqueBounds(bx, by, bw, bh);
+    if (bw == 0) return Image(1, 1);
+    // Keep the line box vertically (so texts of one size share a baseline), trim only sideways.
+    return out.crop(bx, 0, bw, h);
+}
+
+void drawText(Image& dst, const std::string& utf8, float cx, float cy, float maxWidth, float maxHeight,
+              TextStyle style, bool wrap)
+{
+    Image t;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        t = renderText(utf8, style, wrap ? maxWidth : 0);
+        if ((t.width() <= maxWidth && t.height() <= maxHeight) || style.size < 12) break;
+        float f = std::min(maxWidth / t.width(), maxHeight / t.height());
+        float scale = std::clamp(f, 0.5f, 0.95f);
+        style.size *= scale;
+        style.outlineWidth *= scale;
+        style.shadowOffset *= scale;
+    }
+    dst.composite(t, static_cast<int>(std::lround(cx - t.width() / 2.0f)),
+                  static_cast<int>(std::lround(cy - t.height() / 2.0f)));
+}
+
+} // namespace resgen

@@ -1,0 +1,206 @@
+#include "Texts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace resgen {
+
+const char* const kLangCodes[LangCount] = {"en", "bh", "th", "ml"};
+
+namespace {
+
+const CharacterName kNames[18] = {
+    {"Pip", "ปิ๊ป"},     {"Mango", "แมงโก้"}, {"Bolt", "โบลต์"},   {"Luna", "ลูน่า"},   {"Ziggy", "ซิกกี้"},
+    {"Nori", "โนริ"},    {"Rex", "เร็กซ์"},    {"Momo", "โมโม่"},   {"Tako", "ทาโกะ"},  {"Bibi", "บีบี้"},
+    {"Kenji", "เคนจิ"},  {"Pepper", "เปปเปอร์"}, {"Ollie", "ออลลี่"}, {"Suki", "ซูกิ"},   {"Dodo", "โดโด้"},
+    {"Fifi", "ฟีฟี่"},   {"Gus", "กัส"},       {"Yara", "ยาร่า"},
+};
+
+std::vector<TextEntry> build()
+{
+    std::vector<TextEntry> t = {
+        // Rules of the battle, printed on the question labels.
+        {"statement_1_1", {"Tap when the sum is right!", "Ketuk jika hitungannya benar!", "แตะเมื่อผลคำนวณถูกต้อง!",
+                           "Ketik apabila kiraannya betul!"}},
+        {"statement_2_1", {"Tap when the box is %s!", "Ketuk jika kotaknya %s!", "แตะเมื่อกล่องเป็นสี%s!",
+                           "Ketik apabila kotaknya %s!"}},
+        {"statement_2_2", {"blue", "biru", "ฟ้า", "biru"}},
+        {"statement_2_3", {"red", "merah", "แดง", "merah"}},
+        {"statement_2_4", {"yellow", "kuning", "เหลือง", "kuning"}},
+        {"statement_2_5", {"green", "hijau", "เขียว", "hijau"}},
+        {"statement_2_6", {"orange", "oranye", "ส้ม", "jingga"}},
+        {"statement_3_1", {"Tap when the studio logo shows up!", "Ketuk saat logo studio muncul!",
+                           "แตะเมื่อโลโก้สตูดิโอปรากฏ!", "Ketik apabila logo studio muncul!"}},
+        {"statement_4_1", {"Tap when the magnifier shows %s!", "Ketuk jika kaca pembesar menunjukkan %s!",
+                           "แตะเมื่อแว่นขยายเห็น%s!", "Ketik apabila kanta pembesar menunjukkan %s!"}},
+        {"statement_6_1", {"Tap when head %d is the %s!", "Ketuk jika kepala %d yang %s!", "แตะเมื่อหัวที่ %d %s!",
+                           "Ketik apabila kepala %d yang %s!"}},
+        {"statement_6_2", {"smallest", "paling kecil", "เล็กที่สุด", "paling kecil"}},
+        {"statement_6_3", {"biggest", "paling besar", "ใหญ่ที่สุด", "paling besar"}},
+        {"statement_7_1", {"Tap when the head is in the warning zone!", "Ketuk saat kepala masuk zona bahaya!",
+                           "แตะเมื่อหัวอยู่ในเขตอันตราย!", "Ketik apabila kepala masuk zon amaran!"}},
+        {"statement_9_1", {"Tap when the letters are in order!", "Ketuk jika huruf-hurufnya berurutan!",
+                           "แตะเมื่อตัวอักษรเรียงถูกลำดับ!", "Ketik apabila huruf-hurufnya teratur!"}},
+        {"statement_10_1", {"Tap when an alien passes by!", "Ketuk saat alien lewat!", "แตะเมื่อมีเอเลี่ยนผ่านมา!",
+                            "Ketik apabila makhluk asing lalu!"}},
+        {"statement_11_1", {"Tap when %s pops up!", "Ketuk saat %s muncul!", "แตะเมื่อ%sโผล่ขึ้นมา!",
+                            "Ketik apabila %s muncul!"}},
+        {"statement_12_1", {"Tap when there are more than %d aliens! Count to %d and keep going!",
+                            "Ketuk jika alien lebih dari %d! Hitung sampai %d lalu terus!",
+                            "แตะเมื่อเอเลี่ยนมากกว่า %d ตัว! นับถึง %d แล้วนับต่อ!",
+                            "Ketik apabila makhluk asing lebih daripada %d! Kira hingga %d dan teruskan!"}},
+
+        // Battle and menus.
+        {"select_char", {"Choose your hero", "Pilih jagoanmu", "เลือกตัวละครของคุณ", "Pilih wira anda"}},
+        {"game_quit", {"Quit", "Keluar", "ออก", "Keluar"}},
+        {"game_resume", {"Resume", "Lanjut", "เล่นต่อ", "Sambung"}},
+        {"freeday", {"It's Free Day! Every mission is free to play today.",
+                     "Hari Gratis! Semua misi bisa dimainkan gratis hari ini.",
+                     "วันนี้วันเล่นฟรี! ทุกภารกิจเล่นได้ฟรีทั้งวัน",
+                     "Hari Percuma! Semua misi boleh dimainkan secara percuma hari ini."}},
+        {"msg_forceupdate", {"A new version is out! Update now to keep playing.",
+                             "Versi baru sudah tersedia! Perbarui sekarang untuk terus bermain.",
+                             "มีเวอร์ชันใหม่แล้ว! อัปเดตตอนนี้เพื่อเล่นต่อ",
+                             "Versi baharu sudah tersedia! Kemas kini sekarang untuk terus bermain."}},
+        {"msg_confirmexit", {"Do you really want to quit?", "Yakin ingin keluar?", "ต้องการออกจากเกมจริงหรือ?",
+                             "Adakah anda pasti mahu keluar?"}},
+        {"not_enough_cocoa", {"Not enough cocoa! Get more cocoa now?", "Cocoa tidak cukup! Dapatkan cocoa sekarang?",
+                              "โกโก้ไม่พอ! รับโกโก้เพิ่มตอนนี้ไหม?", "Koko tidak mencukupi! Dapatkan koko sekarang?"}},
+        {"unlock_character", {"Every friend you invite brings %d cocoa. Unlock this hero for %d cocoa?",
+                              "Setiap teman yang kamu undang memberi %d cocoa. Buka jagoan ini seharga %d cocoa?",
+                              "เชิญเพื่อนหนึ่งคนได้ %d โกโก้ ปลดล็อกตัวละครนี้ด้วย %d โกโก้ไหม?",
+                              "Setiap rakan yang dijemput memberi %d koko. Buka wira ini dengan %d koko?"}},
+        {"unlock_statement", {"Unlock this mission for 3 cocoa? Every friend you invite brings %d cocoa.",
+                              "Buka misi ini seharga 3 cocoa? Setiap teman yang kamu undang memberi %d cocoa.",
+                              "ปลดล็อกภารกิจนี้ด้วย 3 โกโก้ไหม? เชิญเพื่อนหนึ่งคนได้ %d โกโก้",
+                              "Buka misi ini dengan 3 koko? Setiap rakan yang dijemput memberi %d koko."}},
+        {"facebook_like", {"Like our page", "Sukai halaman kami", "กดถูกใจเพจของเรา", "Suka halaman kami"}},
+        {"watch_video", {"Watch a video", "Tonton video", "ดูวิดีโอ", "Tonton video"}},
+        {"referral_text",
+         {"Invite your friends! Tell them your ID: when a friend types it in on the first start, you get cocoa. "
+          "5 cocoa for your first friend, 5 more when three friends have joined and 10 more at five friends.",
+          "Undang teman-temanmu! Beri tahu ID-mu: saat teman mengetiknya ketika pertama kali bermain, kamu dapat "
+          "cocoa. 5 cocoa untuk teman pertama, 5 lagi saat tiga teman bergabung dan 10 lagi saat lima teman.",
+          "ชวนเพื่อนมาเล่น! บอก ID ของคุณให้เพื่อน เมื่อเพื่อนกรอก ID ตอนเปิดเกมครั้งแรก คุณจะได้โกโก้ "
+          "เพื่อนคนแรกได้ 5 โกโก้ ครบสามคนได้อีก 5 และครบห้าคนได้อีก 10",
+          "Jemput rakan-rakan anda! Beritahu ID anda: apabila rakan menaipnya semasa kali pertama bermain, anda "
+          "dapat koko. 5 koko untuk rakan pertama, 5 lagi apabila tiga rakan menyertai dan 10 lagi pada lima rakan."}},
+
+        // Words printed on pictures.
+        {"art_title_selectgame", {"Missions", "Misi", "ภารกิจ", "Misi"}},
+        {"art_title_pedia", {"Heroes", "Para Jagoan", "ตัวละคร", "Para Wira"}},
+        {"art_title_shop", {"Store", "Toko", "ร้านค้า", "Kedai"}},
+        {"art_title_referral", {"Invite Friends", "Undang Teman", "ชวนเพื่อน", "Jemput Rakan"}},
+        {"art_title_multiplayer", {"Online Battle", "Tanding Online", "ประลองออนไลน์", "Lawan Dalam Talian"}},
+        {"art_practice", {"Practice", "Latihan", "ฝึกซ้อม", "Latihan"}},
+        {"art_localplay", {"2 Players", "2 Pemain", "2 ผู้เล่น", "2 Pemain"}},
+        {"art_onlineplay", {"Online", "Online", "ออนไลน์", "Dalam Talian"}},
+        {"art_store", {"Store", "Toko", "ร้านค้า", "Kedai"}},
+        {"art_moregames", {"More Games", "Game Lain", "เกมอื่น", "Lagi Permainan"}},
+        {"art_start", {"START", "MULAI", "เริ่ม", "MULA"}},
+        {"art_mp_invitation", {"Invitations", "Undangan", "คำเชิญ", "Jemputan"}},
+        {"art_mp_invitefriends", {"Invite Friends", "Undang Teman", "ชวนเพื่อน", "Jemput Rakan"}},
+        {"art_mp_quickplay", {"Quick Play", "Main Cepat", "เล่นด่วน", "Main Pantas"}},
+        {"art_submit", {"Submit", "Kirim", "ส่ง", "Hantar"}},
+        {"art_details", {"Details", "Rincian", "รายละเอียด", "Butiran"}},
+        {"art_yes", {"Yes", "Ya", "ใช่", "Ya"}},
+        {"art_no", {"No", "Tidak", "ไม่", "Tidak"}},
+        {"art_win", {"WIN!", "MENANG!", "ชนะ!", "MENANG!"}},
+        {"art_lose", {"LOSE", "KALAH", "แพ้", "KALAH"}},
+        {"art_buy_char", {"Heroes", "Jagoan", "ตัวละคร", "Wira"}},
+        {"art_buy_statement", {"Missions", "Misi", "ภารกิจ", "Misi"}},
+        {"art_buy_cocoa", {"Free Cocoa", "Cocoa Gratis", "โกโก้ฟรี", "Koko Percuma"}},
+        {"art_special_offer", {"Special Offer", "Penawaran Spesial", "ข้อเสนอพิเศษ", "Tawaran Istimewa"}},
+        {"art_daypass", {"DAY PASS", "TIKET HARIAN", "บัตรรายวัน", "PAS HARIAN"}},
+        {"art_daypass_info", {"Every mission free for 24 hours!", "Semua misi gratis selama 24 jam!",
+                              "ทุกภารกิจเล่นฟรี 24 ชั่วโมง!", "Semua misi percuma selama 24 jam!"}},
+        {"art_referral_1", {"1 friend", "1 teman", "เพื่อน 1 คน", "1 rakan"}},
+        {"art_referral_3", {"3 friends", "3 teman", "เพื่อน 3 คน", "3 rakan"}},
+        {"art_referral_5", {"5 friends", "5 teman", "เพื่อน 5 คน", "5 rakan"}},
+        {"art_login", {"Log in", "Masuk", "เข้าสู่ระบบ", "Log masuk"}},
+        {"art_logout", {"Log out", "Keluar", "ออกจากระบบ", "Log keluar"}},
+        {"art_tutorial_title", {"How to play", "Cara bermain", "วิธีเล่น", "Cara bermain"}},
+        {"art_tutorial_1", {"Read the rule on your side.", "Baca aturan di sisimu.", "อ่านกติกาฝั่งของคุณ",
+                            "Baca peraturan di sebelah anda."}},
+        {"art_tutorial_2", {"Rule holds: tap! +1", "Aturan benar: ketuk! +1", "กติกาเป็นจริง: แตะ! +1",
+                            "Peraturan benar: ketik! +1"}},
+        {"art_tutorial_3", {"Rule does not hold: hands off! A tap costs -1", "Aturan salah: jangan ketuk! Ketukan -1",
+                            "กติกาไม่จริง: อย่าแตะ! แตะแล้ว -1", "Peraturan salah: jangan ketik! Ketikan -1"}},
+        {"art_tutorial_4", {"First to +5 wins. Fall to -5 and you lose!", "Pertama mencapai +5 menang. Jatuh ke -5 kalah!",
+                            "ถึง +5 ก่อนชนะ ตกถึง -5 แพ้!", "Pertama capai +5 menang. Jatuh ke -5 kalah!"}},
+        {"art_players", {"PLAYERS", "PEMAIN", "ผู้เล่น", "PEMAIN"}},
+        {"art_versus", {"VS", "VS", "VS", "VS"}},
+        {"art_maker", {"Vorlane", "Vorlane", "Vorlane", "Vorlane"}},
+        {"art_maker_sub", {"GAMES", "GAMES", "GAMES", "GAMES"}},
+        {"art_platform", {"Tessaly", "Tessaly", "Tessaly", "Tessaly"}},
+        {"art_logo_1", {"TAP", "TAP", "TAP", "TAP"}},
+        {"art_logo_2", {"ATTACK", "ATTACK", "ATTACK", "ATTACK"}},
+    };
+
+    // Names of the characters the battle rules can call out (the key numbers are historical).
+    const int nameKeys[6][2] = {{1, 1}, {2, 7}, {3, 8}, {4, 9}, {5, 5}, {6, 6}};
+    for (const auto& nk : nameKeys) {
+        const CharacterName& n = kNames[nk[0] - 1];
+        t.push_back({"name_" + std::to_string(nk[1]), {n.latin, n.latin, n.thai, n.latin}});
+    }
+
+    // Encyclopedia entries.
+    const char* desc[9][LangCount] = {
+        {"Pip is the smallest of the gang and the fastest tapper in town.",
+         "Pip yang paling kecil, tapi jarinya paling cepat di kota.", "ปิ๊ปตัวเล็กที่สุดในแก๊ง แต่แตะเร็วที่สุดในเมือง",
+         "Pip paling kecil dalam kumpulan, tetapi jarinya paling pantas di bandar."},
+        {"Mango loves fruit, sunshine and winning by one point.", "Mango suka buah, sinar matahari dan menang tipis.",
+         "แมงโก้ชอบผลไม้ แสงแดด และชนะแบบเฉียดฉิว", "Mango suka buah, cahaya matahari dan menang tipis."},
+        {"Bolt never blinks. Some say he was built in a lab.", "Bolt tidak pernah berkedip. Katanya ia dibuat di lab.",
+         "โบลต์ไม่เคยกะพริบตา ลือกันว่าเขาถูกสร้างในแล็บ", "Bolt tidak pernah berkelip. Kononnya dia dibina di makmal."},
+        {"Luna stays up all night counting stars, and aliens.", "Luna begadang menghitung bintang, juga alien.",
+         "ลูน่านอนดึกทุกคืนเพื่อนับดาว และเอเลี่ยน", "Luna berjaga malam mengira bintang, dan makhluk asing."},
+        {"Ziggy dances between rounds and taps to the beat.", "Ziggy menari di sela ronde dan mengetuk mengikuti irama.",
+         "ซิกกี้เต้นระหว่างรอบและแตะตามจังหวะ", "Ziggy menari antara pusingan dan mengetik mengikut rentak."},
+        {"Nori is calm as a pond and sharp as a cat.", "Nori tenang seperti kolam dan tajam seperti kucing.",
+         "โนริใจเย็นเหมือนบ่อน้ำ และไวเหมือนแมว", "Nori tenang seperti kolam dan tajam seperti kucing."},
+        {"Rex roars when he wins and sulks when he loses.", "Rex mengaum saat menang dan cemberut saat kalah.",
+         "เร็กซ์คำรามเมื่อชนะ และงอนเมื่อแพ้", "Rex mengaum apabila menang dan merajuk apabila kalah."},
+        {"Momo keeps a lucky bow for every battle.", "Momo selalu memakai pita keberuntungan di setiap laga.",
+         "โมโม่มีโบว์นำโชคสำหรับทุกการประลอง", "Momo memakai reben tuah dalam setiap perlawanan."},
+        {"Tako has eight ideas at once and one fast finger.", "Tako punya delapan ide sekaligus dan satu jari cepat.",
+         "ทาโกะคิดได้แปดอย่างพร้อมกัน และมีนิ้วไวหนึ่งนิ้ว", "Tako ada lapan idea serentak dan satu jari pantas."},
+    };
+    for (int i = 1; i <= 9; ++i) {
+        std::string n = std::to_string(i);
+        t.push_back({"char_" + n + "_name", {"pedia_name_" + n + ".png", "pedia_name_" + n + ".png",
+                                              "pedia_name_" + n + ".png", "pedia_name_" + n + ".png"}});
+        t.push_back({"char_" + n + "_desc", {desc[i - 1][0], desc[i - 1][1], desc[i - 1][2], desc[i - 1][3]}});
+        t.push_back({"char_" + n + "_image", {"pedia_char_" + n + ".png", "pedia_char_" + n + ".png",
+                                               "pedia_char_" + n + ".png", "pedia_char_" + n + ".png"}});
+    }
+    return t;
+}
+
+} // namespace
+
+const std::vector<TextEntry>& textTable()
+{
+    static const std::vector<TextEntry> table = build();
+    return table;
+}
+
+const std::string& text(const std::string& key, Lang lang)
+{
+    static const std::map<std::string, const TextEntry*> index = [] {
+        std::map<std::string, const TextEntry*> m;
+        for (const auto& e : textTable()) m[e.key] = &e;
+        return m;
+    }();
+    auto it = index.find(key);
+    if (it == index.end()) {
+        std::fprintf(stderr, "resgen: no text '%s'\n", key.c_str());
+        std::abort();
+    }
+    return it->second->text[lang];
+}
+
+const CharacterName& characterName(int number) { return kNames[(number - 1) % 18]; }
+
+} // namespace resgen
