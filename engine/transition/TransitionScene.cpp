@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -48,6 +49,7 @@ void TransitionScene::onEnter()
     scenesEntered_ = true;
     if (!in_->isRunning()) in_->onEnter();
     if (out_) out_->onExitTransitionDidStart();
+    blockTouches(true);
     apply(0.f);
     scheduleUpdate();
     if (duration_ <= 0.f) finish();
@@ -67,6 +69,7 @@ void TransitionScene::finish()
     if (finished_) return;
     finished_ = true;
     unscheduleUpdate();
+    blockTouches(false);
     restore(in_.get(), inSaved_);
     if (out_) {
         restore(out_.get(), outSaved_);
@@ -76,6 +79,13 @@ void TransitionScene::finish()
         }
     }
     Director::getInstance()->replaceScene(in_.get());
+}
+
+void TransitionScene::blockTouches(bool block)
+{
+    TouchDispatcher& dispatcher = Director::getInstance()->getTouchDispatcher();
+    if (block) dispatcher.addTargetedHandler(&blocker_, INT_MIN, true, this);
+    else dispatcher.removeHandler(&blocker_);
 }
 
 void TransitionScene::leaveScenes()
@@ -95,6 +105,7 @@ void TransitionScene::leaveScenes()
 void TransitionScene::onExit()
 {
     // After a normal end the incoming scene belongs to the director and stays on stage.
+    blockTouches(false);
     if (!finished_) leaveScenes();
     Scene::onExit();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchDispatcher.h"
 
 namespace engine {
 
@@ -11,7 +12,7 @@ namespace engine {
 // starts the outgoing one's exit; at the end it takes the outgoing scene off the stage, puts both scenes
 // back as they were and asks the director for the incoming scene, which is already running, so the
 // director only finishes its entrance. A transition taken off the stage before its end takes both scenes
-// off the stage with it.
+// off the stage with it. While it plays, touches that begin reach neither scene.
 class TransitionScene : public Scene {
 public:
     bool isTransition() const override { return true; }
@@ -47,12 +48,19 @@ private:
         float scaleX = 1.f, scaleY = 1.f;
         bool visible = true;
     };
+    // Takes every new touch ahead of every other handler while the transition plays.
+    struct TouchBlocker : TouchHandler {
+        bool onTouchBegan(Touch*) override { return true; }
+    };
+    void blockTouches(bool block);
+
     static Saved save(Scene* scene);
     static void restore(Scene* scene, const Saved& saved);
     void leaveScenes();
 
     Saved inSaved_, outSaved_;
     bool scenesEntered_ = false;
+    TouchBlocker blocker_;
 };
 
 // The outgoing scene shrinks and jumps away to the left; the incoming one jumps in from the right at half

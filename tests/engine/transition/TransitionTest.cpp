@@ -1,4 +1,5 @@
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/transition/TransitionScene.h"
 
@@ -143,6 +144,36 @@ TEST_F(TransitionTest, IncomingSceneTimersRunDuringTheTransition)
     frames(5);
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(director()->getRunningScene()->isTransition(), true);
+}
+
+TEST_F(TransitionTest, TouchesWaitUntilTheTransitionEnds)
+{
+    struct Counter : Layer {
+        bool init() override
+        {
+            if (!Layer::init()) return false;
+            setTouchEnabled(true);
+            return true;
+        }
+        bool onTouchBegan(Touch*) override { return ++began, true; }
+        int began = 0;
+    };
+    Counter* outLayer = createAutoreleased<Counter>();
+    Counter* inLayer = createAutoreleased<Counter>();
+    old_->addChild(outLayer);
+    RecordingScene* in = RecordingScene::create(&log_, "new");
+    in->addChild(inLayer);
+    director()->replaceScene(TransitionMoveInB::create(0.2f, in));
+    frames(2);
+    director()->queueTouchBegan(1, Vec2(100, 100));
+    director()->queueTouchEnded(1, Vec2(100, 100));
+    frames(1);
+    EXPECT_EQ(outLayer->began + inLayer->began, 0);
+    frames(20);
+    ASSERT_EQ(director()->getRunningScene(), in);
+    director()->queueTouchBegan(2, Vec2(100, 100));
+    frames(1);
+    EXPECT_EQ(inLayer->began, 1);
 }
 
 TEST_F(TransitionTest, CutShortTakesBothScenesOffTheStage)
