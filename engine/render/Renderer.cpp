@@ -160,11 +160,13 @@ void Renderer::clear(const Color4F& color)
 
 void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad)
 {
-    if (!pending_.empty() && (texture != current_.texture || program != current_.program ||
-                              blend != current_.blend || pending_.size() >= kMaxQuadsPerBatch)) {
-        issue();
+    bool sameState = texture == current_.texture.get() && program == current_.program.get() && blend == current_.blend;
+    if (!pending_.empty() && (!sameState || pending_.size() >= kMaxQuadsPerBatch)) issue();
+    if (!sameState) {
+        current_.texture = texture;
+        current_.program = program;
+        current_.blend = blend;
     }
-    current_ = Batch{texture, program, blend};
     pending_.push_back(quad);
 }
 
@@ -197,6 +199,7 @@ void Renderer::endFrame()
     }
     targets_.clear();
     stencil_.clear();
+    current_ = Batch{};
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     inFrame_ = false;
@@ -217,7 +220,7 @@ void Renderer::drawGL()
     bool alphaTest = stencilWrite && stencil_.back().alphaThreshold < 1.f;
     // Stencil shapes are drawn in the default way (or with the alpha test): their own effects do not matter.
     GLProgram* program = alphaTest ? gl_->alphaTestProgram.get()
-                                   : (current_.program && !stencilWrite ? current_.program : gl_->defaultProgram.get());
+                                   : (current_.program && !stencilWrite ? current_.program.get() : gl_->defaultProgram.get());
     if (!program) return;
     if (alphaTest) program->setUniform("u_alpha_value", stencil_.back().alphaThreshold);
     float proj[16];

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
-class GLProgram;
 
 // GL blend factors as GL enum values (kept numeric so this header needs no GL include).
 struct BlendFunc {
@@ -92,9 +92,10 @@ public:
     static Renderer* active();
 
 private:
+    // Holds its texture and program: a node may let go of them before the batch is issued.
     struct Batch {
-        Texture2D* texture = nullptr;
-        GLProgram* program = nullptr;
+        RefPtr<Texture2D> texture;
+        RefPtr<GLProgram> program;
         BlendFunc blend;
     };
     enum class StencilMode { Write, Content };
