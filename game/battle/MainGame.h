@@ -1,0 +1,148 @@
+#pragma once
+
+#include <string>
+
+#include "common/EventHandler.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/LayerColor.h"
+
+namespace engine {
+class Node;
+class Scene;
+class Sprite;
+}
+class CharacterSelection;
+class DrawLayer;
+class StatementBase;
+class TouchArea;
+
+// The battle: two halves, a character carousel for each player, then the countdown and the statements
+// in the order of the battle's seed until one player reaches +5 or falls to -5.
+class MainGame : public engine::LayerColor, public EventHandler {
+public:
+    enum BattleState {
+        kNotStarted = 0,
+        kSelecting = 1,
+        kPlaying = 2,
+        kOver = 3,
+    };
+
+    // Tags of the battle layer's children.
+    static constexpr int kTopSelectionTag = 101;
+    static constexpr int kBottomSelectionTag = 102;
+    static constexpr int kUpperTopTag = 103;
+    static constexpr int kUpperBottomTag = 104;
+    static constexpr int kLowerTopTag = 105;
+    static constexpr int kLowerBottomTag = 106;
+    static constexpr int kTopAreaTag = 107;
+    static constexpr int kBottomAreaTag = 108;
+    static constexpr int kTimeBarTag = 109;
+    static constexpr int kBackgroundTag = 110;
+    static constexpr int kPausePanelTag = 111;
+    static constexpr int kTouchEffectTag = 112;
+    static constexpr int kBadgeTag = 113;
+    static constexpr int kQuitCloseTag = 201;
+    static constexpr int kQuitPanelTag = 202;
+
+    static constexpr int kStatementCount = 13;
+    static constexpr int kOrderSize = 50;
+    static constexpr int kPlayedOrder = 12;
+    static constexpr int kWinningScore = 5;
+
+    static engine::Scene* scene();
+    static MainGame* create();
+    ~MainGame() override;
+    bool init() override;
+
+    void onEnter() override;
+    void onExit() override;
+
+    void touchDown(TouchArea* area);
+    void tick(float dt);
+    void showBreak(bool top);
+    void updateTimeBar();
+
+    // The back key; also the quit panel's close button, the resume label and the pause target.
+    void onBackKeyPressed() override;
+    void quitCallback(engine::Ref* sender);
+    void resumeCallback(engine::Ref* sender);
+    void closeCallback(engine::Ref* sender);
+
+    void onPause() override;
+    void onResume() override;
+    void onBackPressed() override;
+
+    // Online play.
+    void GameReadyCallback();
+    void GameReadyCooldown();
+    void MessageReceiveCallback(engine::Ref* message);
+    void handleMessage(const std::string& text);
+    void GameReadyUpdateAction();
+    void MultiplayerUpdate();
+    void MultiplayerGameEndWin();
+    void MultiplayerGameEndLose();
+    void DisconnectCallback(engine::Ref* sender = nullptr);
+    void DisconnectAction();
+
+    // Fills the statement order from a seed (1..6); entries 0..11 become a permutation of 1..12.
+    static void fillStatementOrder(int seed, int order[kOrderSize]);
+    void setOrderSeed(int seed);
+
+    // Puts a statement into slot n (1..12), replacing what was there; the battle owns it from now on.
+    // Lets a battle run with statements that are not part of this build.
+    void setStatement(int n, StatementBase* statement);
+
+    // Inspection.
+    int getBattleState() const { return battleState; }
+    int getOrderSeed() const { return orderSeed; }
+    int getOrderIndex() const { return orderIndex; }
+    int getStatementOrder(int i) const { return i >= 0 && i < kOrderSize ? statementOrder[i] : 0; }
+    int getFrameCounter() const { return frameCounter; }
+    int getEndFrame() const { return endFrame; }
+    bool isReadySent() const { return readySent; }
+    StatementBase* getStatement(int n) const { return n >= 0 && n < kStatementCount ? statements[n] : nullptr; }
+    StatementBase* getCurrentStatement() const { return current; }
+    TouchArea* getTopArea() const { return topArea; }
+    TouchArea* getBottomArea() const { return bottomArea; }
+    CharacterSelection* getTopSelection() const { return topSelection; }
+    CharacterSelection* getBottomSelection() const { return bottomSelection; }
+    engine::Node* getQuitPanel() const { return quitPanel; }
+
+protected:
+    MainGame() = default;
+
+private:
+    bool isPlayable(int n) const;
+    // Leaves the current statement and makes the next playable one current.
+    void goNextStatement();
+    void endBattle(TouchArea* area, bool won);
+    void finishCurrent();
+    void leaveToMainMenu();
+    void stopObserving();
+    void afterDelay(float seconds, void (MainGame::*fn)());
+    TouchArea* otherArea(TouchArea* area) const;
+
+    StatementBase* statements[kStatementCount] = {};
+    StatementBase* current = nullptr;
+    // Children of this layer, borrowed; the carousels are forgotten once both players have chosen.
+    CharacterSelection* topSelection = nullptr;
+    CharacterSelection* bottomSelection = nullptr;
+    TouchArea* topArea = nullptr;
+    TouchArea* bottomArea = nullptr;
+    engine::Node* quitPanel = nullptr;
+    engine::Node* pausePanel = nullptr;
+    engine::Node* timeBar = nullptr;
+    engine::Sprite* correctBadge = nullptr;
+    // The statements draw on these; held for as long as the statements live.
+    engine::RefPtr<DrawLayer> drawLayers[4];
+
+    int battleState = kNotStarted;
+    int statementOrder[kOrderSize] = {};
+    int orderIndex = -1;
+    int orderSeed = -1;
+    int frameCounter = 0;
+    int endFrame = 0;
+    bool readySent = false;
+    bool disconnecting = false;
+    bool observing = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "battle/statements/StatementBase.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+class Label;
+}
+
+// Tap when the equation is right. A new sum or difference every second; a question meant to be wrong
+// that happens to add up still holds, because the rule is judged from the text shown.
+class Statement1 : public StatementBase {
+public:
+    Statement1();
+
+    void prepare() override;
+    void advance(float dt) override;
+    float getQuestionTime() override { return 1.0f; }
+    void enterPlay() override;
+    void leavePlay() override;
+    void goNextQuestion() override;
+    float getCountdownTime() override;
+    int getAiAction() override;
+
+    // Inspection.
+    bool isHolding() const { return holds; }
+    const std::string& getEquation() const { return equation; }
+    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
+    engine::Label* getEquationLabel(bool top) const { return (top ? equationTop : equationBottom).get(); }
+
+private:
+    void removeEquation();
+
+    engine::Vec2 equationPos;
+    std::string equation;
+    // The rule's text, one per player, made once.
+    engine::RefPtr<engine::Label> questionTop;     // on upperTop
+    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
+    // This question's equation, one per player.
+    engine::RefPtr<engine::Label> equationTop;     // on lowerTop
+    engine::RefPtr<engine::Label> equationBottom;  // on lowerBottom
+};

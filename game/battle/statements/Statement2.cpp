@@ -1,0 +1,182 @@
+#include "battle/statements/Statement2.h"
+
+#include "battle/DrawLayer.h"
+#include "common/Common.h"
+#include "common/StaticData.h"
+#include "engine/sprites/DrawNode.h"
+#include "engine/sprites/RenderTexture.h"
+#include "engine/text/Label.h"
+
+#include <cstdlib>
+
+const engine::Color4F Statement2::kColours[kColourCount] = {
+    engine::Color4F(0.f, 0.6f, 1.f, 1.f),  // blue
+    engine::Color4F(0.f, 1.f, 0.f, 1.f),   // green
+    engine::Color4F(1.f, 0.f, 0.f, 1.f),   // red
+    engine::Color4F(1.f, 1.f, 0.f, 1.f),   // yellow
+    engine::Color4F(1.f, 0.5f, 0.f, 1.f),  // orange
+};
+
+const char* const Statement2::kColourNameKeys[kColourCount] = {
+    "statement_2_2", "statement_2_5", "statement_2_3", "statement_2_4", "statement_2_6",
+};
+
+namespace {
+
+// Fills the first "%s" of a translated format with the colour name. The format comes from a text file, so it
+// is never handed to printf: any other conversion is kept as written and "%%" becomes "%".
+std::string fillFormat(const std::string& format, const std::string& value)
+{
+    std::string out;
+    bool filled = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            const char next = format[i + 1];
+            if (next == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if ((next == 's' || next == '@') && !filled) {
+                out += value;
+                filled = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+template <typename T>
+void detach(engine::RefPtr<T>& node)
+{
+    if (node && node->getParent()) {
+        node->removeFromParent();
+    }
+    node.reset();
+}
+
+} // namespace
+
+Statement2::Statement2() : StatementBase(2) {}
+
+void Statement2::prepare()
+{
+    StatementBase::prepare();
+    newColourPending = true;
+    missCount = 0;
+    shownColour = 0;
+    askedColour = 0;
+}
+
+void Statement2::enterPlay()
+{
+    StatementBase::enterPlay();
+    newColourPending = true;
+}
+
+void Statement2::goNextQuestion()
+{
+    StatementBase::goNextQuestion();
+    removePicture();
+
+    if (newColourPending) {
+        newColourPending = false;
+        removeQuestionLabels();
+        const int r = static_cast<int>(lrand48() % kColourCount);
+        // A newly named colour always differs from the one before.
+        askedColour = r == askedColour ? (r + 1) % kColourCount : r;
+        StaticData* texts = StaticData::sharedStaticData();
+        const std::string text =
+            fillFormat(texts->stringFromKey("statement_2_1"), texts->stringFromKey(kColourNameKeys[askedColour]));
+        questionTop = Common::createQuestionLabel(text);
+        if (questionTop && upperTop) {
+            upperTop->addChild(questionTop.get(), 0);
+        } else {
+            questionTop.reset();
+        }
+        questionBottom = Common::createQuestionLabel(text);
+        if (questionBottom && upperBottom) {
+            upperBottom->addChild(questionBottom.get(), 0);
+        } else {
+            questionBottom.reset();
+        }
+    }
+
+    // The draw is made even when the colour is forced, so the sequence of draws does not depend on it.
+    const long r = lrand48();
+    // r % 4 never steps back by one, so the box cannot simply cycle backwards.
+    const int shown = missCount > 2 ? askedColour : (shownColour + static_cast<int>(r % 4)) % kColourCount;
+    holds = shown == askedColour;
+    missCount = holds ? 0 : missCount + 1;
+    shownColour = shown;
+
+    if (!lowerTop) {
+        return;
+    }
+    engine::RenderTexture* canvas = engine::RenderTexture::create(kCanvasWidth, kCanvasHeight);
+    engine::DrawNode* shapes = engine::DrawNode::create();
+    if (!canvas || !shapes) {
+        return;
+    }
+    const engine::Size visible = Common::getVisibleSize();
+    canvas->setPosition(visible.width / 2, visible.height / 2);
+    lowerTop->addChild(canvas, 0);
+    picture = canvas;
+
+    // A thin frame in the named colour, a black band, and the box in the shown colour.
+    shapes->drawSolidRect(engine::Vec2(0, 0), engine::Vec2(500, 200), kColours[askedColour]);
+    shapes->drawSolidRect(engine::Vec2(5, 5), engine::Vec2(495, 195), engine::Color4F(0, 0, 0, 1));
+    shapes->drawSolidRect(engine::Vec2(20, 20), engine::Vec2(480, 180), kColours[shown]);
+    canvas->beginWithClear(0, 0, 0, 0);
+    canvas->visitNode(shapes);
+    canvas->end();
+}
+
+int Statement2::isCorrect()
+{
+    // Even an ignored tap names a new colour for the next question.
+    newColourPending = true;
+    return StatementBase::isCorrect();
+}
+
+void Statement2::advance(float dt)
+{
+    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
+        goNextQuestion();
+    }
+}
+
+float Statement2::getCountdownTime()
+{
+    const float left = 1.f - (elapsedTime - questionStartTime) / getQuestionTime();
+    return left < 0.f ? 0.f : left;
+}
+
+int Statement2::getAiAction()
+{
+    if (elapsedTime - questionStartTime < 0.6f || !holds) {
+        return 0;
+    }
+    return lrand48() % 1000 > 799 ? 1 : 0;
+}
+
+void Statement2::leavePlay()
+{
+    StatementBase::leavePlay();
+    removePicture();
+    removeQuestionLabels();
+}
+
+void Statement2::removeQuestionLabels()
+{
+    detach(questionTop);
+    detach(questionBottom);
+}
+
+void Statement2::removePicture()
+{
+    detach(picture);
+}

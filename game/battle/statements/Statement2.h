@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "battle/statements/StatementBase.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+class Label;
+class RenderTexture;
+}
+
+// Tap when the box is the named colour. A frame in the named colour surrounds a box in the shown one; the
+// named colour changes after every tap, and after three misses in a row the box is forced to match.
+class Statement2 : public StatementBase {
+public:
+    Statement2();
+
+    void prepare() override;
+    void advance(float dt) override;
+    float getQuestionTime() override { return 1.0f; }
+    void enterPlay() override;
+    void leavePlay() override;
+    void goNextQuestion() override;
+    int isCorrect() override;
+    float getCountdownTime() override;
+    int getAiAction() override;
+
+    static constexpr int kColourCount = 5;
+    static const engine::Color4F kColours[kColourCount];
+    static const char* const kColourNameKeys[kColourCount];
+    static constexpr int kCanvasWidth = 500;
+    static constexpr int kCanvasHeight = 200;
+
+    // Inspection.
+    bool isHolding() const { return holds; }
+    bool isNewColourPending() const { return newColourPending; }
+    int getAskedColour() const { return askedColour; }
+    int getShownColour() const { return shownColour; }
+    int getMissCount() const { return missCount; }
+    engine::RenderTexture* getPicture() const { return picture.get(); }
+    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
+
+private:
+    void removeQuestionLabels();
+    void removePicture();
+
+    bool newColourPending = true;
+    int askedColour = 0;
+    int shownColour = 0;
+    int missCount = 0;
+    engine::RefPtr<engine::RenderTexture> picture;  // on lowerTop
+    engine::RefPtr<engine::Label> questionTop;      // on upperTop
+    engine::RefPtr<engine::Label> questionBottom;   // on upperBottom
+};

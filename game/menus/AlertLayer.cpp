@@ -1,0 +1,179 @@
+#include "menus/AlertLayer.h"
+
+#include "common/Common.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/sprites/Scale9Sprite.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+AlertLayer* AlertLayer::create()
+{
+    return createAutoreleased<AlertLayer>();
+}
+
+AlertLayer* AlertLayer::create(const std::string& text, Ref* target, Handler okHandler, Handler cancelHandler)
+{
+    AlertLayer* alert = create();
+    if (alert) {
+        alert->setStyle(text, target, okHandler, cancelHandler);
+    }
+    return alert;
+}
+
+AlertLayer* AlertLayer::create(int price, Ref* target, Handler okHandler, Handler cancelHandler)
+{
+    AlertLayer* alert = create();
+    if (alert) {
+        alert->setStyle(price, target, okHandler, cancelHandler);
+    }
+    return alert;
+}
+
+AlertLayer* AlertLayer::create(Node* node, Ref* target, Handler okHandler, Handler cancelHandler)
+{
+    AlertLayer* alert = create();
+    if (alert) {
+        alert->setStyle(node, target, okHandler, cancelHandler);
+    }
+    return alert;
+}
+
+AlertLayer* AlertLayer::create(int price, Ref* target, Handler okHandler)
+{
+    return create(price, target, okHandler, nullptr);
+}
+
+AlertLayer* AlertLayer::create(Node* node, Ref* target, Handler okHandler)
+{
+    return create(node, target, okHandler, nullptr);
+}
+
+bool AlertLayer::init()
+{
+    if (!LayerColor::initWithColor(Color4B(0, 0, 0, 100))) {
+        return false;
+    }
+    Common::loadMenu(this);
+    setTouchPriority(kPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+
+    const Vec2 centre = Common::getVisibleCenter();
+    if (Scale9Sprite* box = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
+        box->setInsetLeft(15.f);
+        box->setInsetTop(15.f);
+        box->setInsetRight(15.f);
+        box->setInsetBottom(15.f);
+        box->setAnchorPoint(Vec2(0.5f, 0.5f));
+        box->setPreferredSize(Size(2 * centre.x, 2 * centre.y / 3));
+        box->setPosition(centre);
+        addChild(box, 0, kBoxTag);
+    }
+    return true;
+}
+
+void AlertLayer::setStyle(const std::string& text, Ref* target, Handler okHandler, Handler cancelHandler)
+{
+    const Size visible = Common::getVisibleSize();
+    Label* label = Common::createLabel(text, 80);
+    if (label) {
+        label->setPosition(visible.width / 2, visible.height / 2);
+        label->setDimensions(1000.f, 500.f);
+    }
+    setStyle(static_cast<Node*>(label), target, okHandler, cancelHandler);
+}
+
+void AlertLayer::setStyle(int price, Ref* target, Handler okHandler, Handler cancelHandler)
+{
+    const Size visible = Common::getVisibleSize();
+    Node* content = Node::create();
+    content->setPosition(visible.width / 2, visible.height / 2 - 50.f);
+    char text[32];
+    std::snprintf(text, sizeof text, "-%d", price);
+    if (Label* amount = Common::createLabel(text, 100)) {
+        amount->setColor(Color3B(255, 0, 0));
+        amount->setPosition(70.f, 150.f);
+        content->addChild(amount);
+    }
+    if (Label* question = Common::createLabel("Confirm to buy?", 120)) {
+        question->setPosition(0.f, 0.f);
+        content->addChild(question);
+    }
+    if (Sprite* cocoa = Sprite::createWithSpriteFrameName("shop_cocoa.png")) {
+        cocoa->setPosition(-70.f, 150.f);
+        content->addChild(cocoa);
+    }
+    setStyle(content, target, okHandler, cancelHandler);
+}
+
+void AlertLayer::setStyle(Node* node, Ref* target, Handler okHandler, Handler cancelHandler)
+{
+    target_ = target;
+    okHandler_ = okHandler;
+    cancelHandler_ = cancelHandler;
+    if (node) {
+        addChild(node);
+        content_ = node;
+    }
+
+    const Size visible = Common::getVisibleSize();
+    Node* box = getChildByTag(kBoxTag);
+    const float boxHeight = box ? box->getContentSize().height : 0.f;
+    Node* okImage = MenuItemImage::imageNamed("alert_yes.png");
+    if (!okImage) {
+        return;
+    }
+    MenuItemSprite* ok = MenuItemSprite::create(okImage, nullptr, nullptr, this, &AlertLayer::menuAlertOK);
+    ok->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const Size okSize = ok->getContentSize();
+    const float y = static_cast<float>(static_cast<int>(visible.height / 2 - boxHeight / 2 + okSize.height / 2 + 10.f + 50.f));
+    ok->setPosition(visible.width / 2, y);
+    Menu* menu = Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->addChild(ok, 0, kOkTag);
+    if (cancelHandler_) {
+        ok->setPositionX(visible.width / 2 - okSize.width / 2 - 50.f);
+        if (Node* cancelImage = MenuItemImage::imageNamed("alert_no.png")) {
+            MenuItemSprite* cancel =
+                MenuItemSprite::create(cancelImage, nullptr, nullptr, this, &AlertLayer::menuAlertClose);
+            cancel->setAnchorPoint(Vec2(0.5f, 0.5f));
+            cancel->setPosition(visible.width / 2 + okSize.width / 2 + 50.f, y);
+            menu->addChild(cancel, 0, kCancelTag);
+        }
+    }
+    addChild(menu, 1, kMenuTag);
+}
+
+void AlertLayer::menuAlertClose(Ref* sender)
+{
+    // Keep ourselves alive for the handler: removing from the parent may drop the last reference.
+    RefPtr<AlertLayer> self(this);
+    removeFromParentAndCleanup(true);
+    Director::getInstance()->getTouchDispatcher().removeHandler(this);
+    auto* node = dynamic_cast<Node*>(sender);
+    if (node && node->getTag() == kCancelTag && target_ && cancelHandler_) {
+        (target_->*cancelHandler_)(this);
+    }
+}
+
+void AlertLayer::menuAlertOK(Ref* sender)
+{
+    RefPtr<AlertLayer> self(this);
+    menuAlertClose(sender);
+    if (target_ && okHandler_) {
+        (target_->*okHandler_)(this);
+    }
+}
+
+void AlertLayer::onBackKeyPressed()
+{
+    menuAlertClose(nullptr);
+}
