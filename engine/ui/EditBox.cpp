@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Touch.h"
 #include "engine/sprites/Scale9Sprite.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -43,7 +44,10 @@ EditBox* EditBox::create(const Size& size, Scale9Sprite* background)
 
 EditBox* EditBox::createWithFrameName(const Size& size, const std::string& backgroundFrame)
 {
-    Scale9Sprite* background = Scale9Sprite::createWithSpriteFrameName(backgroundFrame);
+    // A loaded sheet frame first, else a picture file of that name.
+    Scale9Sprite* background = SpriteFrameCache::getInstance()->hasSpriteFrame(backgroundFrame)
+                                   ? Scale9Sprite::createWithSpriteFrameName(backgroundFrame)
+                                   : Scale9Sprite::create(backgroundFrame);
     return background ? create(size, background) : nullptr;
 }
 

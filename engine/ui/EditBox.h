@@ -34,6 +34,7 @@ public:
 
     // background: held and stretched to the size; may be null (no background drawn).
     static EditBox* create(const Size& size, Scale9Sprite* background);
+    // The background is a sprite frame of that name, or else a picture file; null when neither exists.
     static EditBox* createWithFrameName(const Size& size, const std::string& backgroundFrame);
     using Node::init;
     bool init(const Size& size, Scale9Sprite* background);

@@ -104,6 +104,12 @@ TEST_F(EditBoxTest, MaxLengthAndNumericModeFilterTyping)
     box_->setText("\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x83");
     EXPECT_EQ(box_->getText(), "\xE0\xB8\x81\xE0\xB8\x82");
 
+    // Backgrounds by name: a sheet frame or a picture file.
+    EditBox* fromFile = EditBox::createWithFrameName(Size(300, 90), "field.png");
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->getBackground()->getContentSize(), Size(300, 90));
+    EXPECT_EQ(EditBox::createWithFrameName(Size(300, 90), "absent.png"), nullptr);
+
     // Disabled: no keyboard, no typing.
     box_->setEnabled(false);
     EXPECT_FALSE(box_->isAttached());
