@@ -213,7 +213,8 @@ Quad Sprite::buildQuad(const AffineTransform& nodeToWorld) const
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
 {
-    if (!texture_) return;
+    // A sprite with a rectangle but no picture is a plain block of its colour.
+    if (!texture_ && (rect_.size.width <= 0.f || rect_.size.height <= 0.f)) return;
     renderer.addQuad(texture_.get(), program_.get(), blend_, buildQuad(nodeToWorld));
 }
 

@@ -15,7 +15,8 @@ namespace engine {
 
 // A textured quad: a whole picture, a rectangle of a texture (in texture pixels) or a sprite frame. Its content
 // size is the picture's size in design units (pixels / content scale factor). Holds its texture and frame.
-// Colour and opacity (the node's displayed ones) tint the texture.
+// Colour and opacity (the node's displayed ones) tint the texture. With no texture, a texture rectangle makes
+// a plain block of the sprite's colour.
 class Sprite : public Node {
 public:
     static Sprite* create();

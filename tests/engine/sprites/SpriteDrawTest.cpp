@@ -102,6 +102,27 @@ TEST_F(SpriteDrawing, RotatedFramesColourOpacityAndOneBatchPerSheet)
     EXPECT_EQ(renderer_->drawCalls(), 1);
 }
 
+TEST_F(SpriteDrawing, SpriteWithoutPictureIsABlockOfItsColour)
+{
+    ZX_NEED_GL();
+    Node* root = Node::create();
+    Sprite* block = Sprite::create();
+    ASSERT_NE(block, nullptr);
+    Sprite* empty = Sprite::create();  // no rectangle either: nothing to draw
+    block->setTextureRect(Rect(0, 0, 2, 2));
+    block->setScale(20.f);
+    block->setPosition(100, 100);
+    block->setColor(Color3B(255, 255, 0));
+    root->addChild(block);
+    root->addChild(empty);
+    show(root);
+    EXPECT_EQ(block->getContentSize(), Size(2, 2));
+    EXPECT_TRUE(colorNear(at(100, 100), Color4B(255, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(at(85, 115), Color4B(255, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(at(75, 100), kBlack));
+    EXPECT_EQ(renderer_->quadsDrawn(), 1);
+}
+
 TEST_F(SpriteDrawing, ShaderProgramOnASpriteReplacesTheDefaultOne)
 {
     ZX_NEED_GL();
