@@ -1,0 +1,656 @@
+#include "Runner.h"
+
+#include "Inspector.h"
+#include "app/GameApp.h"
+#include "app/SceneManager.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Value.h"
+#include "engine/io/CurrencyInventory.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/render/HeadlessGLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// Tags of the battle's player halves and of the menu holding each half's tap target.
+constexpr int kMainLayerTag = 8;
+constexpr int kTopAreaTag = 107;
+constexpr int kBottomAreaTag = 108;
+constexpr int kTapMenuTag = 213;
+// Touch ids of the two players' keys, apart from the ids a script uses for its own fingers.
+constexpr int kKeyTouchBase = 1000;
+
+DemoDriverFactory& demoFactory()
+{
+    static DemoDriverFactory factory;
+    return factory;
+}
+
+std::vector<std::string> splitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string trim(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) {
+        return std::string();
+    }
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+// The text after the first n words of a line, as written (inner spaces kept).
+std::string textAfterWords(const std::string& line, size_t n)
+{
+    size_t pos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        if (pos == std::string::npos) {
+            return std::string();
+        }
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos) {
+            return std::string();
+        }
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    return pos == std::string::npos ? std::string() : line.substr(pos);
+}
+
+bool parseLong(const std::string& text, long long& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+bool parseDouble(const std::string& text, double& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end != nullptr && *end == '\0' && std::isfinite(out);
+}
+
+bool parseInt32(const std::string& text, int& out)
+{
+    long long value = 0;
+    if (!parseLong(text, value) || value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool parseBool(const std::string& text, bool& out)
+{
+    if (text == "true" || text == "1") {
+        out = true;
+        return true;
+    }
+    if (text == "false" || text == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+std::string defaultWritableFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data != '\0') {
+        return std::string(data) + "/zantrix/";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.local/share/zantrix/";
+}
+
+engine::Vec2 worldPosition(engine::Node* node)
+{
+    engine::Node* parent = node->getParent();
+    return parent != nullptr ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+} // namespace
+
+bool registerDemoDriver(DemoDriverFactory factory)
+{
+    demoFactory() = std::move(factory);
+    return true;
+}
+
+Runner::Runner(const RunnerOptions& options) : options_(options) {}
+
+Runner::~Runner()
+{
+    auto* director = engine::Director::getInstance();
+    director->setRenderer(nullptr);
+    director->resetForTests();
+    app_.reset();
+    renderer_.reset();
+    gl_.reset();
+    engine::AudioEngine::getInstance()->shutdown();
+    if (!temporaryWritable_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryWritable_, ignored);
+    }
+}
+
+bool Runner::prepare(bool withGL)
+{
+    auto* files = engine::FileUtils::getInstance();
+
+    std::string writable = options_.writable;
+    if (writable.empty()) {
+        if (!options_.script.empty()) {
+            // A scripted run starts from empty user defaults unless told otherwise, so it repeats.
+            char pattern[] = "/tmp/zantrix-run-XXXXXX";
+            const char* dir = mkdtemp(pattern);
+            if (dir == nullptr) {
+                std::cerr << "runner: cannot make a temporary writable folder\n";
+                return false;
+            }
+            temporaryWritable_ = dir;
+            writable = temporaryWritable_;
+        } else {
+            writable = defaultWritableFolder();
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(writable, error);
+    if (!std::filesystem::is_directory(writable)) {
+        std::cerr << "runner: writable folder " << writable << " cannot be made\n";
+        return false;
+    }
+    if (writable.back() != '/') {
+        writable += '/';
+    }
+    files->setWritablePath(writable);
+
+    std::string resources = options_.resources;
+#ifdef ZX_RESOURCE_DIR
+    if (resources.empty()) {
+        resources = ZX_RESOURCE_DIR;
+    }
+#endif
+    if (!resources.empty()) {
+        if (!std::filesystem::is_directory(resources)) {
+            std::cerr << "runner: resource folder " << resources << " does not exist\n";
+            return false;
+        }
+        files->setSearchPaths({resources});
+    }
+
+    if (options_.frameWidth <= 0 || options_.frameHeight <= 0) {
+        std::cerr << "runner: bad frame size\n";
+        return false;
+    }
+    auto* director = engine::Director::getInstance();
+    director->setFrameSize(engine::Size(float(options_.frameWidth), float(options_.frameHeight)));
+
+    if (options_.headless || !options_.script.empty()) {
+        engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
+    }
+    // Scripted and demo runs count time in frames, so every run of a script sees the same clock.
+    if (options_.headless || !options_.script.empty()) {
+        engine::Clock::setFixed(engine::Clock::nowSeconds());
+    }
+
+    if (withGL) {
+        gl_ = engine::HeadlessGLContext::create(options_.frameWidth, options_.frameHeight);
+        if (!gl_) {
+            std::cerr << "runner: no off-screen GL context could be made\n";
+            return false;
+        }
+        renderer_ = std::make_unique<engine::Renderer>(true);
+        if (options_.draw) {
+            director->setRenderer(renderer_.get());
+        }
+    }
+
+    // As the host does when it loads the library: the application object first, launch later.
+    app_ = std::make_unique<GameApp>();
+    return true;
+}
+
+bool Runner::launch()
+{
+    if (!app_ || launched_) {
+        return false;
+    }
+    launched_ = true;
+    app_->applicationDidFinishLaunching();
+    return true;
+}
+
+void Runner::applyChosenSceneAndMode()
+{
+    if (!options_.mode.empty()) {
+        applyMode(options_.mode);
+    }
+    if (options_.scene >= 0) {
+        Common::changeScene(options_.scene);
+    }
+}
+
+bool Runner::applyMode(const std::string& mode)
+{
+    if (mode == "practice") {
+        GameData::bParctice = true;
+        GameData::bMultiplayerMode = 0;
+    } else if (mode == "local") {
+        GameData::bParctice = false;
+        GameData::bMultiplayerMode = 0;
+    } else if (mode == "online") {
+        GameData::bParctice = false;
+        GameData::bMultiplayerMode = 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Runner::frames(int count)
+{
+    auto* director = engine::Director::getInstance();
+    for (int i = 0; i < count && !director->isEnded(); ++i) {
+        engine::Clock::advance(kFrame);
+        director->mainLoop(kFrame);
+    }
+}
+
+void Runner::background()
+{
+    if (app_ && !inBackground_) {
+        inBackground_ = true;
+        app_->applicationDidEnterBackground();
+    }
+}
+
+void Runner::foreground()
+{
+    if (app_ && inBackground_) {
+        inBackground_ = false;
+        app_->applicationWillEnterForeground();
+    }
+}
+
+bool Runner::screenshot(const std::string& path, std::string& error)
+{
+    if (!gl_ || !renderer_) {
+        error = "screenshot needs a renderer";
+        return false;
+    }
+    auto* director = engine::Director::getInstance();
+    gl_->makeCurrent();
+    gl_->bindFramebuffer();
+    renderer_->beginFrame(director->getFrameSize(), engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()),
+                          director->getClearColor());
+    if (engine::Scene* scene = director->getRunningScene()) {
+        scene->visit(*renderer_, engine::AffineTransform::identity());
+    }
+    renderer_->endFrame();
+    if (!gl_->saveScreenshotPNG(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void Runner::touchDown(int id, const engine::Vec2& design)
+{
+    engine::Director::getInstance()->queueTouchBegan(id, design);
+}
+
+void Runner::touchUp(int id, const engine::Vec2& design)
+{
+    engine::Director::getInstance()->queueTouchEnded(id, design);
+}
+
+void Runner::touch(const engine::Vec2& design)
+{
+    touchDown(0, design);
+    frames(1);
+    touchUp(0, design);
+    frames(1);
+}
+
+engine::Vec2 Runner::tapPoint(Player player) const
+{
+    auto* director = engine::Director::getInstance();
+    engine::Size visible = director->getVisibleSize();
+    if (engine::Scene* scene = director->getRunningScene()) {
+        engine::Node* layer = scene->getChildByTag(kMainLayerTag);
+        engine::Node* area = layer != nullptr ? layer->getChildByTag(player == kTopPlayer ? kTopAreaTag : kBottomAreaTag)
+                                              : nullptr;
+        engine::Node* menu = area != nullptr ? area->getChildByTag(kTapMenuTag) : nullptr;
+        // The tap target is the first item of the area's menu (the top area's second item pauses).
+        if (menu != nullptr && !menu->getChildren().empty()) {
+            return worldPosition(menu->getChildren().front());
+        }
+    }
+    float y = player == kTopPlayer ? visible.height * 0.75f : visible.height * 0.25f;
+    return engine::Vec2(visible.width / 2, y);
+}
+
+void Runner::tapPlayer(Player player)
+{
+    engine::Vec2 at = tapPoint(player);
+    int id = kKeyTouchBase + player;
+    touchDown(id, at);
+    frames(1);
+    touchUp(id, at);
+    frames(1);
+}
+
+void Runner::back()
+{
+    engine::Director::getInstance()->queueBackKey();
+    frames(1);
+}
+
+std::string Runner::checkCommand(const Command& c)
+{
+    const std::vector<std::string>& w = c.words;
+    const std::string& name = w[0];
+    auto arity = [&](size_t least, size_t most) -> std::string {
+        if (w.size() - 1 < least || w.size() - 1 > most) {
+            return name + " takes " + (least == most ? std::to_string(least) : std::to_string(least) + " to " + std::to_string(most)) +
+                   " argument" + (most == 1 ? "" : "s");
+        }
+        return std::string();
+    };
+    double d = 0;
+    int i = 0;
+    long long l = 0;
+    if (name == "time") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return parseDouble(w[1], d) ? "" : "time needs seconds since the epoch";
+    }
+    if (name == "tz") {
+        return arity(1, 1);
+    }
+    if (name == "seed") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return parseLong(w[1], l) ? "" : "seed needs an integer";
+    }
+    if (name == "default") {
+        if (w.size() < 4 && !(w.size() == 3 && w[2] == "string")) {
+            return "default needs KEY bool|int|string VALUE";
+        }
+        const std::string& type = w[2];
+        if (type == "bool") {
+            bool b = false;
+            return w.size() == 4 && parseBool(w[3], b) ? "" : "default bool needs true or false";
+        }
+        if (type == "int") {
+            return w.size() == 4 && parseInt32(w[3], i) ? "" : "default int needs a 32-bit integer";
+        }
+        if (type == "string") {
+            return "";
+        }
+        return "default type must be bool, int or string";
+    }
+    if (name == "launch" || name == "back" || name == "background" || name == "foreground" || name == "dump" ||
+        name == "gamedata" || name == "defaults") {
+        return arity(0, 0);
+    }
+    if (name == "frames") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return parseInt32(w[1], i) && i >= 0 ? "" : "frames needs a count of 0 or more";
+    }
+    if (name == "seconds") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return parseDouble(w[1], d) && d >= 0 && d < 1e7 ? "" : "seconds needs a duration of 0 or more";
+    }
+    if (name == "touch") {
+        if (std::string e = arity(2, 2); !e.empty()) return e;
+        return parseDouble(w[1], d) && parseDouble(w[2], d) ? "" : "touch needs X Y";
+    }
+    if (name == "down" || name == "up") {
+        if (std::string e = arity(3, 3); !e.empty()) return e;
+        return parseInt32(w[1], i) && parseDouble(w[2], d) && parseDouble(w[3], d) ? "" : name + " needs ID X Y";
+    }
+    if (name == "key") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return w[1] == "top" || w[1] == "bottom" ? "" : "key needs top or bottom";
+    }
+    if (name == "notify") {
+        return w.size() >= 2 ? "" : "notify needs NAME [TEXT]";
+    }
+    if (name == "mode") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return w[1] == "practice" || w[1] == "local" || w[1] == "online" ? "" : "mode needs practice, local or online";
+    }
+    if (name == "scene") {
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return parseInt32(w[1], i) ? "" : "scene needs an ID";
+    }
+    if (name == "balance") {
+        return arity(1, 1);
+    }
+    if (name == "screenshot") {
+        return arity(1, 1);
+    }
+    return "unknown command '" + name + "'";
+}
+
+std::string Runner::execute(const Command& c, std::string& output)
+{
+    const std::vector<std::string>& w = c.words;
+    const std::string& name = w[0];
+    auto* defaults = engine::UserDefaults::getInstance();
+    output = "ok";
+
+    if (name == "time") {
+        double epoch = 0;
+        parseDouble(w[1], epoch);
+        engine::Clock::setFixed(epoch);
+    } else if (name == "tz") {
+        engine::Clock::setTimeZone(w[1]);
+    } else if (name == "seed") {
+        long long seed = 0;
+        parseLong(w[1], seed);
+        srand48(static_cast<long>(seed));
+    } else if (name == "default") {
+        const std::string& key = w[1];
+        if (w[2] == "bool") {
+            bool value = false;
+            parseBool(w[3], value);
+            defaults->setBoolForKey(key, value);
+        } else if (w[2] == "int") {
+            int value = 0;
+            parseInt32(w[3], value);
+            defaults->setIntegerForKey(key, value);
+        } else {
+            defaults->setStringForKey(key, textAfterWords(c.text, 3));
+        }
+        if (!defaults->flush()) {
+            return "the user defaults could not be written";
+        }
+    } else if (name == "launch") {
+        if (launched_) {
+            return "launch may run only once";
+        }
+        launch();
+    } else if (name == "frames") {
+        int count = 0;
+        parseInt32(w[1], count);
+        frames(count);
+    } else if (name == "seconds") {
+        double duration = 0;
+        parseDouble(w[1], duration);
+        frames(static_cast<int>(std::lround(duration * 60.0)));
+    } else if (name == "touch") {
+        double x = 0, y = 0;
+        parseDouble(w[1], x);
+        parseDouble(w[2], y);
+        touch(engine::Vec2(float(x), float(y)));
+    } else if (name == "down" || name == "up") {
+        int id = 0;
+        double x = 0, y = 0;
+        parseInt32(w[1], id);
+        parseDouble(w[2], x);
+        parseDouble(w[3], y);
+        if (name == "down") {
+            touchDown(id, engine::Vec2(float(x), float(y)));
+        } else {
+            touchUp(id, engine::Vec2(float(x), float(y)));
+        }
+    } else if (name == "back") {
+        back();
+    } else if (name == "background") {
+        if (!launched_) {
+            return "background needs a launched application";
+        }
+        background();
+    } else if (name == "foreground") {
+        if (!launched_) {
+            return "foreground needs a launched application";
+        }
+        foreground();
+    } else if (name == "key") {
+        tapPlayer(w[1] == "top" ? kTopPlayer : kBottomPlayer);
+    } else if (name == "notify") {
+        std::string text = textAfterWords(c.text, 2);
+        engine::Ref* object = nullptr;
+        if (w.size() > 2) {
+            object = engine::ValueObject::create(engine::Value(text));
+        }
+        engine::NotificationCenter::getInstance()->postNotification(w[1], object);
+    } else if (name == "mode") {
+        applyMode(w[1]);
+    } else if (name == "scene") {
+        int id = 0;
+        parseInt32(w[1], id);
+        if (GameApp::sceneManager == nullptr || !GameApp::sceneManager->hasScene(id)) {
+            return "no scene is registered under " + w[1];
+        }
+        Common::changeScene(id);
+    } else if (name == "dump") {
+        output = Inspector::dumpTree(engine::Director::getInstance()->getRunningScene());
+    } else if (name == "gamedata") {
+        output = Inspector::dumpGameData();
+    } else if (name == "defaults") {
+        output = Inspector::dumpDefaults();
+    } else if (name == "balance") {
+        output = std::to_string(engine::CurrencyInventory::getInstance()->balance(w[1]));
+    } else if (name == "screenshot") {
+        std::string error;
+        if (!screenshot(w[1], error)) {
+            return error;
+        }
+    }
+    return std::string();
+}
+
+int Runner::runScript(std::istream& in)
+{
+    // The whole script is read and checked first: a mistake on line 90 should not cost a long run.
+    std::vector<Command> commands;
+    bool malformed = false;
+    bool wantsScreenshot = false;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string text = trim(line);
+        if (text.empty() || text[0] == '#') {
+            continue;
+        }
+        Command command;
+        command.line = number;
+        command.text = text;
+        command.words = splitWords(text);
+        std::string error = checkCommand(command);
+        if (!error.empty()) {
+            std::cerr << "line " << number << ": " << error << "\n";
+            malformed = true;
+            continue;
+        }
+        wantsScreenshot = wantsScreenshot || command.words[0] == "screenshot";
+        commands.push_back(std::move(command));
+    }
+    if (malformed) {
+        return 2;
+    }
+    if (!prepare(options_.draw || wantsScreenshot)) {
+        return 1;
+    }
+    for (const Command& command : commands) {
+        std::string output;
+        std::string error = execute(command, output);
+        if (!error.empty()) {
+            std::cout.flush();
+            std::cerr << "line " << command.line << ": " << error << "\n";
+            return 1;
+        }
+        std::cout << output << "\n";
+    }
+    std::cout.flush();
+    return 0;
+}
+
+int Runner::runDemo()
+{
+    if (!prepare(options_.draw)) {
+        return 1;
+    }
+    launch();
+    applyChosenSceneAndMode();
+    std::unique_ptr<DemoDriver> driver = demoFactory() ? demoFactory()() : nullptr;
+    if (driver) {
+        driver->start(*this);
+    }
+    auto* director = engine::Director::getInstance();
+    int total = static_cast<int>(std::lround(options_.demoSeconds * 60.0f));
+    std::string lastScene;
+    for (int frame = 0; frame < total && !director->isEnded(); ++frame) {
+        if (driver) {
+            driver->step(*this);
+        }
+        frames(1);
+        engine::Scene* scene = director->getRunningScene();
+        engine::Node* layer = scene != nullptr ? scene->getChildByTag(kMainLayerTag) : nullptr;
+        std::string now = layer != nullptr ? Inspector::className(layer) : (scene != nullptr ? "Scene" : "none");
+        if (now != lastScene) {
+            std::printf("%.2f s: %s\n", (frame + 1) / 60.0, now.c_str());
+            lastScene = now;
+        }
+    }
+    std::printf("after %.2f s the running scene is:\n%s\n", total / 60.0,
+                Inspector::dumpTree(director->getRunningScene()).c_str());
+    std::printf("game state: %s\n", Inspector::dumpGameData().c_str());
+    return 0;
+}

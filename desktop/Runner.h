@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+class GameApp;
+namespace engine {
+class HeadlessGLContext;
+class Renderer;
+}
+
+struct RunnerOptions {
+    bool headless = false;
+    bool draw = false;
+    bool demo = false;
+    std::string script;        // "" none, "-" standard input
+    std::string writable;      // "" a default folder (a fresh temporary one for scripts)
+    std::string resources;     // "" the generated tree of the build
+    int frameWidth = 576;      // pixels; 9:16 portrait by default
+    int frameHeight = 1024;
+    int scene = -1;            // a scene to show after launch (-1: the game's own first scene)
+    std::string mode;          // practice | local | online ("" leaves the game's own)
+    float demoSeconds = 10.0f;
+};
+
+class Runner;
+
+// Plays the running game by itself: the headless demo asks one for its input. A driver registers itself
+// from its own source file (see registerDemoDriver), so adding one needs no change here.
+class DemoDriver {
+public:
+    virtual ~DemoDriver() = default;
+    // Once, after launch and the chosen scene and mode, before the first frame.
+    virtual void start(Runner& runner) = 0;
+    // Before every frame; may queue input or call the runner's input helpers.
+    virtual void step(Runner& runner) = 0;
+};
+using DemoDriverFactory = std::function<std::unique_ptr<DemoDriver>()>;
+// Returns true so that a driver can register with a namespace-scope initialiser.
+bool registerDemoDriver(DemoDriverFactory factory);
+
+// Hosts the game library as the Android host would: builds the application object, runs its launch call,
+// drives frames, hands over touches, the back key and the background and foreground events.
+class Runner {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    enum Player { kTopPlayer = 0, kBottomPlayer = 1 };
+
+    explicit Runner(const RunnerOptions& options);
+    ~Runner();
+
+    // Writable folder, resources, frame size, audio, clock; then the application object. False (with a
+    // message on standard error) when set-up fails. withGL: an off-screen GL context is made first, so that
+    // every texture of the run is uploaded and can be drawn.
+    bool prepare(bool withGL);
+    bool launch();
+    bool launched() const { return launched_; }
+    // After launch: the mode and scene chosen on the command line.
+    void applyChosenSceneAndMode();
+
+    // Fixed 1/60 s frames; a fixed clock moves with them.
+    void frames(int count);
+    void background();
+    void foreground();
+    bool inBackground() const { return inBackground_; }
+    // Draws the running scene as it stands (no frame advances) and writes a PNG.
+    bool screenshot(const std::string& path, std::string& error);
+
+    // Input at design coordinates; queued and delivered by the next frame.
+    void touchDown(int id, const engine::Vec2& design);
+    void touchUp(int id, const engine::Vec2& design);
+    // Down, one frame, up, one frame.
+    void touch(const engine::Vec2& design);
+    // A tap on that player's tap target in the battle (the centre of that half when there is none).
+    void tapPlayer(Player player);
+    engine::Vec2 tapPoint(Player player) const;
+    void back();
+
+    // Automation: one command per line, one result line per command on standard output.
+    int runScript(std::istream& in);
+    // Headless demo: launch, play for a while, print what ran and the scene.
+    int runDemo();
+    // A portrait window with the real clock; returns when the window closes or the game ends.
+    int runWindow();
+    static bool windowAvailable();
+
+    // mode practice|local|online as the menus set it; false for another word.
+    static bool applyMode(const std::string& mode);
+    const RunnerOptions& options() const { return options_; }
+    bool hasRenderer() const { return renderer_ != nullptr; }
+
+private:
+    struct Command {
+        int line = 0;
+        std::vector<std::string> words;
+        std::string text;  // the whole line, trimmed (texts with spaces are cut from it)
+    };
+    static std::string checkCommand(const Command& command);
+    // "" on success, else the message.
+    std::string execute(const Command& command, std::string& output);
+
+    RunnerOptions options_;
+    std::unique_ptr<GameApp> app_;
+    std::unique_ptr<engine::HeadlessGLContext> gl_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::string temporaryWritable_;
+    bool launched_ = false;
+    bool inBackground_ = false;
+};

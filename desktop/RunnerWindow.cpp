@@ -1,0 +1,94 @@
+#include "Runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef ZX_HAVE_WINDOW
+
+#include "engine/scene/Director.h"
+#include "engine/window/Window.h"
+
+#include <vector>
+
+bool Runner::windowAvailable()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+int Runner::runWindow()
+{
+    std::unique_ptr<engine::Window> window =
+        engine::Window::create("Zantrix", options_.frameWidth, options_.frameHeight);
+    if (!window) {
+        std::fprintf(stderr, "zantrix-runner: no window could be opened; running headless\n");
+        options_.headless = true;
+        return runDemo();
+    }
+    // The window may have shrunk to fit the screen: the game sees the frame it really got.
+    engine::Size frame = window->getFrameSize();
+    options_.frameWidth = static_cast<int>(frame.width);
+    options_.frameHeight = static_cast<int>(frame.height);
+    if (!prepare(false)) {
+        return 1;
+    }
+    auto* director = engine::Director::getInstance();
+    director->setRenderer(&window->getRenderer());
+    launch();
+    applyChosenSceneAndMode();
+
+    // Losing the window's focus is what going to the background is on the phone.
+    window->setFocusLostCallback([this] { background(); });
+    window->setFocusGainedCallback([this] { foreground(); });
+
+    // The two players' tap keys: a press taps that player's target, released on the next frame.
+    struct PendingUp {
+        int id;
+        engine::Vec2 at;
+    };
+    std::vector<PendingUp> pending;
+    window->setKeyCallback([this, &pending](const std::string& key) {
+        Player player;
+        if (key == "A" || key == "Up") {
+            player = kTopPlayer;
+        } else if (key == "L" || key == "Down") {
+            player = kBottomPlayer;
+        } else {
+            return false;
+        }
+        engine::Vec2 at = tapPoint(player);
+        int id = 1000 + player;
+        touchDown(id, at);
+        pending.push_back({id, at});
+        return true;
+    });
+    std::fprintf(stderr, "zantrix-runner: A or Up taps for the top player, L or Down for the bottom one; "
+                         "Escape is the back key\n");
+    window->runLoop([this, &pending] {
+        // Downs queued by key presses were delivered by this frame; their ups go with the next.
+        for (const PendingUp& up : pending) {
+            touchUp(up.id, up.at);
+        }
+        pending.clear();
+    });
+    director->setRenderer(nullptr);
+    return 0;
+}
+
+#else
+
+// Built without the window module: every run is headless.
+bool Runner::windowAvailable()
+{
+    return false;
+}
+
+int Runner::runWindow()
+{
+    std::fprintf(stderr, "zantrix-runner: built without a window; running headless\n");
+    options_.headless = true;
+    return runDemo();
+}
+
+#endif

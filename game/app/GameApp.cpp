@@ -1,0 +1,341 @@
+#include "app/GameApp.h"
+
+#include "app/HelloWorld.h"
+#include "app/SceneHandler.h"
+#include "app/SceneManager.h"
+#include "bridge/HostBridge.h"
+#include "bridge/TapjoyX.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "common/Sound.h"
+#include "common/StaticData.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/io/CurrencyInventory.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+
+// Scenes join the registry as their classes are added to the game.
+#if __has_include("store/StoreMenu.h")
+#include "store/StoreMenu.h"
+#define ZX_SCENE_4 StoreMenu
+#endif
+#if __has_include("menus/SplashMenu.h")
+#include "menus/SplashMenu.h"
+#define ZX_SCENE_1 SplashMenu
+#endif
+#if __has_include("battle/MainGame.h")
+#include "battle/MainGame.h"
+#define ZX_SCENE_2 MainGame
+#endif
+#if __has_include("menus/MainMenu.h")
+#include "menus/MainMenu.h"
+#define ZX_SCENE_3 MainMenu
+#endif
+#if __has_include("menus/SettingsMenu.h")
+#include "menus/SettingsMenu.h"
+#define ZX_SCENE_5 SettingsMenu
+#endif
+#if __has_include("menus/ReferralMenu.h")
+#include "menus/ReferralMenu.h"
+#define ZX_SCENE_6 ReferralMenu
+#endif
+#if __has_include("menus/ReferralInputMenu.h")
+#include "menus/ReferralInputMenu.h"
+#define ZX_SCENE_7 ReferralInputMenu
+#endif
+#if __has_include("menus/ReferralGetMenu.h")
+#include "menus/ReferralGetMenu.h"
+#define ZX_SCENE_8 ReferralGetMenu
+#endif
+#if __has_include("menus/Loading.h")
+#include "menus/Loading.h"
+#define ZX_SCENE_9 Loading
+#endif
+#if __has_include("menus/PediaMenu.h")
+#include "menus/PediaMenu.h"
+#define ZX_SCENE_10 PediaMenu
+#endif
+#if __has_include("platform/TessalyEvent.h")
+#include "platform/TessalyEvent.h"
+#define ZX_SCENE_11 Tessaly::TessalyEvent
+#endif
+#if __has_include("multiplayer/MultiplayerMenu.h")
+#include "multiplayer/MultiplayerMenu.h"
+#define ZX_SCENE_12 MultiplayerMenu
+#endif
+#if __has_include("multiplayer/MultiplayerRoomScene.h")
+#include "multiplayer/MultiplayerRoomScene.h"
+#define ZX_SCENE_13 MultiplayerRoomScene
+#endif
+
+#include <cstdint>
+#include <string>
+
+SceneManager* GameApp::sceneManager = nullptr;
+engine::Director* GameApp::pDirector = nullptr;
+
+namespace {
+
+const char* const kCurrencyItem = "currency_cocoa";
+
+struct CharacterEntry {
+    int number;
+    int price;
+    bool always;
+};
+
+// Characters 1..18: price in currency units, and whether they come unlocked.
+const CharacterEntry kCharacters[] = {
+    {1, 0, true},   {2, 0, true},   {3, 3, false},  {4, 0, true},   {5, 0, true},   {6, 3, false},
+    {7, 8, false},  {8, 3, false},  {9, 3, false},  {10, 5, false}, {11, 5, false}, {12, 5, false},
+    {13, 3, false}, {14, 1, true},  {15, 1, true},  {16, 5, false}, {17, 8, false}, {18, 8, false},
+};
+
+void onBalanceChanged(const std::string& item, int balance)
+{
+    if (item != kCurrencyItem) {
+        return;
+    }
+    GameData::cocoa = balance;
+    engine::NotificationCenter::getInstance()->postNotification("onCurrencyBalanceChanged",
+                                                                engine::ValueObject::create(engine::Value(balance)));
+}
+
+} // namespace
+
+bool GameApp::isCharacterAlwaysUnlocked(int n)
+{
+    return n >= 1 && n <= GameData::kCharacters && kCharacters[n - 1].always;
+}
+
+int GameApp::characterPrice(int n)
+{
+    return n >= 1 && n <= GameData::kCharacters ? kCharacters[n - 1].price : -1;
+}
+
+void GameApp::registerScenes(SceneManager* manager)
+{
+    // Registration order of the IDs: 0, 4, 1, 2, 3, 5, 6, ... 13.
+    manager->registerScene(new SceneHandler<HelloWorld>(0));
+#ifdef ZX_SCENE_4
+    manager->registerScene(new SceneHandler<ZX_SCENE_4>(4));
+#endif
+#ifdef ZX_SCENE_1
+    manager->registerScene(new SceneHandler<ZX_SCENE_1>(1));
+#endif
+#ifdef ZX_SCENE_2
+    manager->registerScene(new SceneHandler<ZX_SCENE_2>(2));
+#endif
+#ifdef ZX_SCENE_3
+    manager->registerScene(new SceneHandler<ZX_SCENE_3>(3));
+#endif
+#ifdef ZX_SCENE_5
+    manager->registerScene(new SceneHandler<ZX_SCENE_5>(5));
+#endif
+#ifdef ZX_SCENE_6
+    manager->registerScene(new SceneHandler<ZX_SCENE_6>(6));
+#endif
+#ifdef ZX_SCENE_7
+    manager->registerScene(new SceneHandler<ZX_SCENE_7>(7));
+#endif
+#ifdef ZX_SCENE_8
+    manager->registerScene(new SceneHandler<ZX_SCENE_8>(8));
+#endif
+#ifdef ZX_SCENE_9
+    manager->registerScene(new SceneHandler<ZX_SCENE_9>(9));
+#endif
+#ifdef ZX_SCENE_10
+    manager->registerScene(new SceneHandler<ZX_SCENE_10>(10));
+#endif
+#ifdef ZX_SCENE_11
+    manager->registerScene(new SceneHandler<ZX_SCENE_11>(11));
+#endif
+#ifdef ZX_SCENE_12
+    manager->registerScene(new SceneHandler<ZX_SCENE_12>(12));
+#endif
+#ifdef ZX_SCENE_13
+    manager->registerScene(new SceneHandler<ZX_SCENE_13>(13));
+#endif
+}
+
+void GameApp::registerSounds()
+{
+    Sound::registerBGM("normal", "normal_bgm.mp3");
+    Sound::registerBGM("boss", "boss_bgm.mp3");
+    Sound::registerSFX("1", "shoot.mp3");
+    Sound::registerSFX("2", "jump.mp3");
+    Sound::registerSFX("3", "bleep.mp3");
+    Sound::registerSFX("6", "item.mp3");
+    Sound::registerSFX("4", "item.mp3");
+    Sound::registerSFX("5", "minion.mp3");
+    for (int c = 1; c <= GameData::kCharacters; ++c) {
+        Sound::registerSFX("char" + std::to_string(c), "voice/char" + std::to_string(c) + ".mp3");
+    }
+}
+
+GameApp::GameApp()
+{
+    // One registry per process; a second application object (tests) starts from a fresh one.
+    if (sceneManager != nullptr) {
+        for (auto& entry : sceneManager->handlers()) {
+            delete entry.second;
+        }
+        delete sceneManager;
+    }
+    sceneManager = new SceneManager();
+    registerScenes(sceneManager);
+    registerSounds();
+}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::applicationDidFinishLaunching()
+{
+    auto* defaults = engine::UserDefaults::getInstance();
+    auto* inventory = engine::CurrencyInventory::getInstance();
+
+    // 1.
+    Tessaly::initFullScreenAds();
+
+    // 2-3. The frame size comes from the host; the design is 2048 high and as wide as the aspect gives.
+    pDirector = engine::Director::getInstance();
+    // Fixed height: all 2048 units are shown and the width follows the frame's aspect, in whole units.
+    engine::Size frame = pDirector->getFrameSize();
+    if (frame.width > 0 && frame.height > 0) {
+        int designWidth = static_cast<int>(static_cast<double>(frame.width) * 2048 / frame.height);
+        pDirector->setDesignResolutionSize(static_cast<float>(designWidth), 2048);
+    } else {
+        pDirector->setDesignHeight(2048);
+    }
+
+    // 4.
+    GameData::langType = Common::getLanguage();
+    Common::setupLanguage();
+
+    // 5.
+    for (int i = 0; i < GameData::kEntries; ++i) {
+        GameData::statementLock[i] = 0;
+        GameData::charLock[i] = 0;
+        GameData::charPrice[i] = -1;
+    }
+    for (const CharacterEntry& c : kCharacters) {
+        GameData::charPrice[c.number] = c.price;
+    }
+
+    // 6.
+    struct tm local = engine::Clock::localNow();
+    GameData::bFreeRide = defaults->getIntegerForKey(Keys::kFreeRide, Keys::kFreeRideDefault) == local.tm_wday;
+    engine::log("today is %d", local.tm_wday);
+
+    // 7.
+    GameData::bDayPass = false;
+    pDirector->setDisplayStats(false);
+    pDirector->setAnimationInterval(1.0 / 60);
+
+    // Every change of the balance keeps the mirror current, the first-start gift included.
+    inventory->setBalanceChangedCallback(onBalanceChanged);
+
+    // 8.
+    if (defaults->getBoolForKey(Keys::kStart, Keys::kStartDefault)) {
+        inventory->give(kCurrencyItem, 5);
+        defaults->setBoolForKey(Keys::kStart, false);
+        defaults->flush();
+    }
+
+    // 9.
+    GameData::cocoa = inventory->balance(kCurrencyItem);
+
+    // 10.
+    GameData::videoDate = defaults->getIntegerForKey(Keys::kVideoDate, Keys::kVideoDateDefault);
+    int today = Common::getDate();
+    if (today > GameData::videoDate) {
+        GameData::videoCount = 0;
+        GameData::videoDate = today;
+        defaults->setIntegerForKey(Keys::kVideoCount, 0);
+        defaults->setIntegerForKey(Keys::kVideoDate, today);
+        defaults->flush();
+    } else {
+        GameData::videoCount = defaults->getIntegerForKey(Keys::kVideoCount, Keys::kVideoCountDefault);
+    }
+
+    // 11.
+    GameData::specialOffer = defaults->getBoolForKey(Keys::kFacebook, Keys::kFacebookDefault);
+    GameData::referral = defaults->getIntegerForKey(Keys::kReferralNum, Keys::kReferralNumDefault);
+    GameData::setReferralId(defaults->getStringForKey(Keys::kReferralId, "").c_str());
+    GameData::showReferral = defaults->getBoolForKey(Keys::kReferralShow, Keys::kReferralShowDefault);
+    for (int i = 0; i < 3; ++i) {
+        GameData::referral_cocoa[i] = defaults->getBoolForKey(Keys::kReferralCocoa[i], Keys::kReferralCocoaDefault);
+    }
+
+    // 12.
+    for (int n = 1; n <= GameData::kStatements; ++n) {
+        GameData::statementLock[n] = defaults->getIntegerForKey(Keys::unlockStatement(n), Keys::unlockStatementDefault(n));
+    }
+
+    // 13. Compared as signed 32-bit numbers: a stored time in the future also counts as active.
+    int32_t last = defaults->getIntegerForKey(Keys::kDayPass, Keys::kDayPassDefault);
+    int32_t now = static_cast<int32_t>(engine::Clock::time());
+    int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(last));
+    engine::log("daypass last:%ld t:%ld (t-last):%ld", static_cast<long>(last), static_cast<long>(now),
+                static_cast<long>(elapsed));
+    GameData::bDayPass = elapsed < 86400;
+
+    // 14.
+    for (int n = 1; n <= GameData::kCharacters; ++n) {
+        GameData::charLock[n] = isCharacterAlwaysUnlocked(n) ? 1 : (defaults->getBoolForKey(Keys::unlockChar(n), false) ? 1 : 0);
+    }
+    engine::log("cocoa = %d", GameData::cocoa);
+
+    // 15.
+    GameData::applyDayRule(GameData::bFreeRide || GameData::bDayPass);
+
+    // 16.
+    for (int id = 0; id < 3; ++id) {
+        Tessaly::cancelLocalNotification(id);
+    }
+
+    // 17.
+    Common::changeScene(1);
+    return true;
+}
+
+int GameApp::reminderDelay(time_t now)
+{
+    struct tm local = engine::Clock::localTime(now);
+    int w = local.tm_wday;
+    struct tm evening = local;
+    evening.tm_hour = 18;
+    evening.tm_min = 0;
+    evening.tm_sec = 0;
+    time_t at = engine::Clock::makeTime(evening);
+    return static_cast<int>(at - now) + (w <= 2 ? 172800 : 777600) - w * 86400;
+}
+
+void GameApp::applicationDidEnterBackground()
+{
+    engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    Common::handleOnPause();
+    TapjoyX::onPause();
+
+    time_t now = engine::Clock::time();
+    int delay = reminderDelay(now);
+    engine::log("today tm_wday %d", engine::Clock::localTime(now).tm_wday);
+    Tessaly::showLocalNotification(StaticData::sharedStaticData()->stringFromKey("freeday"), delay, 0);
+}
+
+void GameApp::applicationWillEnterForeground()
+{
+    engine::Director::getInstance()->startAnimation();
+    engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    Common::handleOnResume();
+    TapjoyX::onResume();
+    for (int id = 0; id < 3; ++id) {
+        Tessaly::cancelLocalNotification(id);
+    }
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> out;  // one line per command
+    std::string err;
+};
+
+// Runs the runner headless with the script on standard input.
+RunResult runScript(const std::string& script)
+{
+    char dir[] = "/tmp/zx-runner-test-XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    {
+        std::ofstream(folder + "/script.txt") << script;
+    }
+    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless --script - < " +
+                                folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
+    RunResult run;
+    int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream out(folder + "/out.txt");
+    for (std::string line; std::getline(out, line);) {
+        run.out.push_back(line);
+    }
+    std::stringstream err;
+    err << std::ifstream(folder + "/err.txt").rdbuf();
+    run.err = err.str();
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
+rapidjson::Document parse(const std::string& line)
+{
+    rapidjson::Document doc;
+    doc.Parse(line.c_str());
+    EXPECT_FALSE(doc.HasParseError()) << line.substr(0, 200);
+    return doc;
+}
+
+const rapidjson::Value* childWithTag(const rapidjson::Value& node, int tag)
+{
+    for (const auto& child : node["children"].GetArray()) {
+        if (child["tag"].GetInt() == tag) return &child;
+    }
+    return nullptr;
+}
+
+void expectNodeFields(const rapidjson::Value& node)
+{
+    ASSERT_TRUE(node.IsObject());
+    EXPECT_TRUE(node["class"].IsString());
+    EXPECT_TRUE(node["tag"].IsInt());
+    EXPECT_TRUE(node["z"].IsInt());
+    EXPECT_TRUE(node["visible"].IsBool());
+    for (const char* key : {"x", "y", "wx", "wy", "rotation", "rotationY"}) {
+        EXPECT_TRUE(node[key].IsNumber()) << key;
+    }
+    for (const char* key : {"anchor", "size", "scale"}) {
+        ASSERT_TRUE(node[key].IsArray()) << key;
+        EXPECT_EQ(node[key].Size(), 2u) << key;
+    }
+    EXPECT_TRUE(node["opacity"].IsInt());
+    ASSERT_TRUE(node["color"].IsArray());
+    EXPECT_EQ(node["color"].Size(), 3u);
+    ASSERT_TRUE(node["children"].IsArray());
+    for (const auto& child : node["children"].GetArray()) {
+        expectNodeFields(child);
+    }
+}
+
+TEST(RunnerScript, LaunchTwoSecondsAndDump)
+{
+    RunResult run = runScript("time 1798020000\ntz UTC\nlaunch\nseconds 2\ndump\ngamedata\nbalance currency_cocoa\ndefaults\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 8u) << run.err;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(run.out[i], "ok");
+
+    rapidjson::Document scene = parse(run.out[4]);
+    // Without the splash scene in the game yet, the launch switch finds nothing to show.
+    if (!scene.IsNull()) {
+        EXPECT_STREQ(scene["class"].GetString(), "Scene");
+        expectNodeFields(scene);
+        ASSERT_NE(childWithTag(scene, 8), nullptr);
+    }
+
+    // 1798020000 is Wednesday 23 December 2026, 10:00 UTC.
+    rapidjson::Document data = parse(run.out[5]);
+    ASSERT_TRUE(data.IsObject());
+    EXPECT_EQ(data["cocoa"].GetInt(), 5);
+    EXPECT_EQ(data["videoDate"].GetInt(), 126356);
+    EXPECT_FALSE(data["bFreeRide"].GetBool());
+    ASSERT_EQ(data["statementLock"].Size(), 20u);
+    EXPECT_EQ(data["statementLock"][6].GetInt(), 1);
+    EXPECT_EQ(data["statementLock"][7].GetInt(), 0);
+    EXPECT_EQ(data["charPrice"][7].GetInt(), 8);
+    EXPECT_STREQ(data["referralid"].GetString(), "");
+    EXPECT_EQ(data["referral_cocoa"].Size(), 3u);
+    for (const char* key : {"langType", "bDayPass", "charLock", "videoCount", "specialOffer", "referral", "showReferral",
+                            "bMultiplayerMode", "bParctice", "showAds", "showMenu", "restTime"}) {
+        EXPECT_TRUE(data.HasMember(key)) << key;
+    }
+
+    EXPECT_EQ(run.out[6], "5");
+    rapidjson::Document stored = parse(run.out[7]);
+    ASSERT_TRUE(stored.IsObject());
+    EXPECT_FALSE(stored["start"].GetBool());
+    EXPECT_EQ(stored["video_date"].GetInt(), 126356);
+}
+
+TEST(RunnerScript, SceneSwitchAndDumpFields)
+{
+    RunResult run = runScript("launch\nmode practice\nscene 0\nframes 1\ndump\ngamedata\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 6u);
+    rapidjson::Document scene = parse(run.out[4]);
+    ASSERT_TRUE(scene.IsObject());
+    expectNodeFields(scene);
+    EXPECT_STREQ(scene["class"].GetString(), "Scene");
+    const rapidjson::Value* layer = childWithTag(scene, 8);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ((*layer)["class"].GetString(), "HelloWorld");
+    EXPECT_EQ((*layer)["z"].GetInt(), 0);
+    EXPECT_TRUE((*layer)["visible"].GetBool());
+
+    rapidjson::Document data = parse(run.out[5]);
+    EXPECT_TRUE(data["bParctice"].GetBool());
+    EXPECT_EQ(data["bMultiplayerMode"].GetInt(), 0);
+}
+
+TEST(RunnerScript, DefaultsBeforeLaunchAndTheDayPass)
+{
+    // 1798020000 - 86399: the pass is still active at launch, so locked missions are free today.
+    RunResult run = runScript("time 1798020000\ndefault day_pass int 1797933601\ndefault referral_id string ab cd\n"
+                        "default start bool false\nlaunch\ngamedata\nbalance currency_cocoa\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 7u);
+    rapidjson::Document data = parse(run.out[5]);
+    EXPECT_TRUE(data["bDayPass"].GetBool());
+    EXPECT_EQ(data["statementLock"][9].GetInt(), 3);
+    EXPECT_STREQ(data["referralid"].GetString(), "ab cd");
+    EXPECT_EQ(run.out[6], "0");  // the gift was marked as given
+    EXPECT_NE(run.err.find("daypass last:1797933601 t:1798020000 (t-last):86399"), std::string::npos);
+}
+
+TEST(RunnerScript, MistakesAreReportedWithTheirLine)
+{
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"launch\nframes 2\njump 3\n", "line 3:"},
+        {"# comment\n\nframes many\n", "line 3:"},
+        {"default start bool maybe\n", "line 1:"},
+        {"key left\n", "line 1:"},
+        {"launch\nlaunch\n", "line 2:"},
+        {"launch\nscene 99\n", "line 2:"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = runScript(c.script);
+        EXPECT_NE(run.status, 0) << c.script;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << " -> " << run.err;
+    }
+    // A malformed line stops the script before anything runs.
+    RunResult run = runScript("launch\ndump\nbogus\n");
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
+{
+    char dir[] = "/tmp/zx-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/shot.png";
+    RunResult run = runScript("launch\nscene 0\nframes 1\nscreenshot " + file + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream png(file, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RunnerScript, BackgroundAndForegroundRun)
+{
+    RunResult run = runScript("launch\nscene 0\nframes 1\nbackground\nframes 5\nforeground\nframes 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("today tm_wday"), std::string::npos);
+}
+
+} // namespace
