@@ -13,7 +13,7 @@
 
 namespace resgen {
 
-const char* const kMainMusicFile = "main_bgm.mp3";
+const char* const kMainMusicFile = "normal_bgm.mp3";
 
 namespace {
 
@@ -239,7 +239,7 @@ bool writeSounds(const std::string& dir, const std::string& espeakProgram)
         }
         normalise(p, 0.9f);
         char file[64];
-        std::snprintf(file, sizeof file, "/voice/char_%02d.mp3", c);
+        std::snprintf(file, sizeof file, "/voice/char%d.mp3", c);
         ok = encodeMp3(dir + file, p, rate) && ok;
     }
     return ok;
