@@ -1,5 +1,6 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationCache.h"
+#include "engine/actions/ActionComposite.h"
 #include "engine/anim/Armature.h"
 #include "engine/render/GLTestSupport.h"
 #include "engine/sprites/Sprite.h"
@@ -112,6 +113,14 @@ TEST_F(AnimationTest, AnimateStepsThroughTheFramesInTime)
     EXPECT_EQ(shown(sprite), "f1.png");
     frames(30);
     EXPECT_EQ(shown(sprite), "f0.png");
+
+    // Repeated for ever it starts over after each pass.
+    animation->setLoops(1);
+    sprite->runAction(RepeatForever::create(Animate::create(animation.get())));
+    frames(75);  // 1.25 s: 0.05 s into the fifth pass
+    EXPECT_EQ(shown(sprite), "f1.png");
+    frames(6);
+    EXPECT_EQ(shown(sprite), "f2.png");
 }
 
 TEST_F(AnimationTest, CacheKeepsAnimationsByNameAndLoadsThemFromFiles)
