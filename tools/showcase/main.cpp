@@ -15,6 +15,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/text/Label.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
@@ -264,6 +265,17 @@ Scene* buildScene()
     Menu* second = Menu::create({sound, more});
     second->setPosition(Vec2(cx, 300));
     scene->addChild(second);
+
+    // An edit box on a nine-slice field, with typed digits.
+    Texture2D* field = panelPicture(60, Color4B(250, 250, 255, 255), Color4B(225, 230, 245, 255),
+                                    Color4B(90, 110, 170, 255), 14.f, 3.f);
+    EditBox* box = EditBox::create(Size(800, 130), panel(field, Size(800, 130)));
+    box->setMaxLength(9);
+    box->setInputMode(EditBoxInputMode::Numeric);
+    box->setFontColor(Color3B(0, 0, 0));
+    box->setText("123456789");
+    box->setPosition(Vec2(cx, 110));
+    scene->addChild(box);
 
     return scene;
 }
