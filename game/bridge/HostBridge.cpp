@@ -491,6 +491,6 @@ bool isConnectedInternet()
 void showVideoAds()
 {
     // The method answers a boolean nobody reads; calling it as a boolean keeps the call type matching the
-    // signature, which checked JNI insists on.
+    // signature, which the device's checked JNI insists on.
     Tessaly::HostCall("com/vorlaneworks/zantrixmain/zantrixactmain", "showVideoAds", "()Z").callBoolean();
 }

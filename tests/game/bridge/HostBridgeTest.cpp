@@ -2,6 +2,7 @@
 #include "bridge/HostBridge.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "engine/jni/JniHelper.h"
 #include "engine/jni/TestJvm.h"
 #include "game/bridge/HostRecord.h"
 
@@ -116,6 +117,32 @@ TEST_F(HostBridge, NullAnswersGiveTheEmptyResultOfEachGetter)
     char value[500] = "stale";
     EXPECT_FALSE(Tessaly::getBundleString("EventVersion", value));
     EXPECT_STREQ(value, "");
+}
+
+TEST_F(HostBridge, AHostThatThrowsReadsAsAnEmptyAnswerAndLeavesNoPendingException)
+{
+    for (const char* method : {"Activity.getUDID", "Activity.vorlane_isLoggedin", "Activity.migme_getUserID",
+                               "Activity.openURL"}) {
+        zxtest::setHostThrowing(method);
+    }
+    char udid[100] = "stale";
+    Tessaly::getUDID(udid);
+    EXPECT_STREQ(udid, "");
+    EXPECT_FALSE(Tessaly::vorlane_isLoggedin());
+    const char* id = Tessaly::migme_getUserID();
+    ASSERT_NE(id, nullptr);
+    EXPECT_STREQ(id, "");
+    Tessaly::openURL("https://example.test");
+    JNIEnv* env = engine::JniHelper::getEnv();
+    ASSERT_NE(env, nullptr);
+    EXPECT_FALSE(env->ExceptionCheck());
+    // The next call goes through as usual.
+    EXPECT_TRUE(Tessaly::isConnectedInternet());
+    EXPECT_EQ(zxtest::takeHostRecord(), "Activity.getUDID()Ljava/lang/String;\n"
+                                        "Activity.vorlane_isLoggedin()Z\n"
+                                        "Activity.migme_getUserID()Ljava/lang/String;\n"
+                                        "Activity.openURL(Ljava/lang/String;)V|https://example.test\n"
+                                        "Activity.isConnectedInternet()Z");
 }
 
 TEST_F(HostBridge, SharedBufferHoldsOnlyTheLatestAnswer)

@@ -121,6 +121,15 @@ void setHostFlag(const std::string& method, bool answer)
     });
 }
 
+void setHostThrowing(const std::string& method)
+{
+    withMethod("bridgetest/Record", "setThrowing", "(Ljava/lang/String;)V", [&](JniMethodInfo& info) {
+        jstring name = info.env->NewStringUTF(method.c_str());
+        info.env->CallStaticVoidMethod(info.classID, info.methodID, name);
+        info.env->DeleteLocalRef(name);
+    });
+}
+
 void fireCallback(const std::string& callback, const char* text, int number)
 {
     withMethod("bridgetest/Harness", "fire", "(Ljava/lang/String;Ljava/lang/String;I)V", [&](JniMethodInfo& info) {

@@ -13,6 +13,8 @@ void resetHost();
 // The text the host answers for a method; null makes it answer a Java null.
 void setHostText(const std::string& method, const char* answer);
 void setHostFlag(const std::string& method, bool answer);
+// Makes "<class>.<method>" throw (after recording its call).
+void setHostThrowing(const std::string& method);
 // Runs one of the host's native callbacks from Java.
 void fireCallback(const std::string& callback, const char* text, int number);
 void initAdHelper();

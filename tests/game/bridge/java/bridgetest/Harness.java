@@ -30,6 +30,12 @@ public final class Harness {
         }
     }
 
+    // Loads the library as the host does: from a host class, so the native methods of the host classes
+    // (same class loader) resolve against it.
+    public static void load(String path) {
+        System.load(path);
+    }
+
     // The helper hands itself over, as the host's ad helper does when it starts.
     public static void initAdHelper() {
         AdMobHelper helper = new AdMobHelper();

@@ -2,8 +2,10 @@ package bridgetest;
 
 import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 // What the recording host classes were asked, and what they answer. Entries read
 // "<class>.<method><signature>" followed by "|<argument>" for each argument (a null text reads "null").
@@ -11,6 +13,7 @@ public final class Record {
     private static final List<String> calls = new ArrayList<>();
     private static final Map<String, String> texts = new HashMap<>();
     private static final Map<String, Boolean> flags = new HashMap<>();
+    private static final Set<String> throwing = new HashSet<>();
 
     public static synchronized void call(String method, Object... args) {
         StringBuilder entry = new StringBuilder(method);
@@ -18,6 +21,14 @@ public final class Record {
             entry.append('|').append(arg == null ? "null" : arg.toString());
         }
         calls.add(entry.toString());
+        if (throwing.contains(method.substring(0, method.indexOf('(')))) {
+            throw new IllegalStateException("host failure in " + method);
+        }
+    }
+
+    // Makes "<class>.<method>" throw after recording its call.
+    public static synchronized void setThrowing(String method) {
+        throwing.add(method);
     }
 
     // Every entry since the last take, one per line, and forgets them.
@@ -49,5 +60,6 @@ public final class Record {
         calls.clear();
         texts.clear();
         flags.clear();
+        throwing.clear();
     }
 }
