@@ -9,6 +9,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Configuration.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/sprites/SpriteBatchNode.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 
 #include <string>
 #include <vector>
@@ -144,6 +148,72 @@ TEST_F(CommonTest, DisplayMetrics)
     EXPECT_FLOAT_EQ(Common::getVisibleCenter().x, 576);
     EXPECT_FLOAT_EQ(Common::getVisibleCenter().y, 1024);
 }
+
+#ifdef ZX_RESOURCE_DIR
+TEST_F(CommonTest, SheetLoadsAddTheirFramesAndKeepTheirPictures)
+{
+    setFrameSize(720, 1280);
+    Common::setupLanguage();
+    struct Case {
+        void (*load)(engine::Node*);
+        std::vector<std::string> sheets;
+    };
+    const Case cases[] = {
+        {Common::loadMenu, {"mainmenu", "lang", "multiplayer"}},
+        {Common::loadDayPass, {"daypass"}},
+        {Common::loadInGame, {"ingame3", "select_char", "select_char2", "icon"}},
+        {Common::loadCharHead, {"char_head"}},
+        {Common::loadCharBody, {"char_body", "alien_body"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheets.front());
+        engine::RefPtr<engine::Node> node(engine::Node::create());
+        c.load(node.get());
+        ASSERT_EQ(node->getChildrenCount(), c.sheets.size());
+        for (size_t i = 0; i < c.sheets.size(); ++i) {
+            EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSheetLoaded(c.sheets[i] + ".plist")) << c.sheets[i];
+            auto* batch = dynamic_cast<engine::SpriteBatchNode*>(node->getChildren()[i]);
+            ASSERT_NE(batch, nullptr);
+            EXPECT_NE(batch->getTexture(), nullptr);
+            EXPECT_EQ(batch->getLocalZOrder(), 0);
+        }
+    }
+}
+
+TEST_F(CommonTest, QuestionLabel)
+{
+    setFrameSize(720, 1280);
+    Common::setupLanguage();
+    engine::RefPtr<engine::Label> label(Common::createQuestionLabel("3 + 4 = 7"));
+    ASSERT_NE(label.get(), nullptr);
+    EXPECT_EQ(label->getString(), "3 + 4 = 7");
+    EXPECT_EQ(label->getFontFile(), "bradybun.ttf");
+    EXPECT_FLOAT_EQ(label->getFontSize(), 50);
+    EXPECT_FLOAT_EQ(label->getDimensions().width, 350);
+    EXPECT_FLOAT_EQ(label->getDimensions().height, 140);
+    EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlign::Center);
+    EXPECT_EQ(label->getVerticalAlignment(), engine::TextVAlign::Center);
+    EXPECT_FLOAT_EQ(label->getPositionX(), 576 + 200);
+    EXPECT_FLOAT_EQ(label->getPositionY(), 170);
+    EXPECT_EQ(label->getColor().r, 255);
+    EXPECT_EQ(label->getColor().g, 255);
+    EXPECT_EQ(label->getColor().b, 255);
+    EXPECT_EQ(label->getParent(), nullptr);  // the caller adds it
+}
+
+TEST_F(CommonTest, EverySoundOfTheTableIsAResource)
+{
+    createApp();
+    Common::setupLanguage();
+    std::vector<std::string> names = {"normal", "boss", "1", "2", "3", "4", "5", "6"};
+    for (int c = 1; c <= 18; ++c) names.push_back("char" + std::to_string(c));
+    for (const std::string& name : names) {
+        const std::string file = Sound::fileForName(name);
+        ASSERT_FALSE(file.empty()) << name;
+        EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(file)) << name << " -> " << file;
+    }
+}
+#endif
 
 TEST_F(CommonTest, ExitEndsTheDirector)
 {
