@@ -42,7 +42,7 @@ enum class State { Normal, Pressed, Grey };
 // A glossy pill or rounded button; label may be empty.
 Image pillButton(int w, int h, RGBA base, const std::string& label, State st, float textSize = 0);
 using IconDraw = void (*)(Image& img, float cx, float cy, float size, RGBA colour);
-Image roundButton(int d, RGBA base, IconDraw icon, State st);
+Image roundButton(int d, RGBA base, IconDraw icon, State st, float iconScale = 1.1f);
 // A round badge with an icon and a ribbon label (the main menu's mode buttons).
 Image badgeButton(int d, RGBA base, IconDraw icon, const std::string& label, State st);
 Image titleText(const std::string& text, int w, int h);

@@ -42,14 +42,6 @@ FrameSpec worded(std::string name, std::function<Image(Lang)> draw)
     return {std::move(name), std::move(draw), true, true, nullptr};
 }
 
-std::string upper(const std::string& s)
-{
-    std::string o = s;
-    for (char& c : o)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return o;
-}
-
 // ---- light beams ---------------------------------------------------------------------------------------
 
 // A soft beam rising from near the bottom centre of a wide picture; all six beams of a set are placed at the
@@ -60,7 +52,7 @@ Image beam(int index, int count, float height, float spreadTop, RGBA colour, flo
     Image img(w, static_cast<int>(height));
     float k = index - (count - 1) / 2.0f;
     float bx = w / 2.0f + k * 50, tx = w / 2.0f + k * spreadTop;
-    float bw = 36, tw = 150;
+    float bw = 60, tw = 240;
     for (int layer = 0; layer < 2; ++layer) {
         float g = layer == 0 ? 1.8f : 1.0f;
         float a = layer == 0 ? alpha * 0.35f : alpha;
@@ -325,7 +317,9 @@ Image scorePicture(int s)
             pts.push_back(100 + std::cos(a) * 76);
             pts.push_back(100 + std::sin(a) * 76);
         }
-        img.fill(polygon(pts), i < n ? c : withAlpha(pal::ink, 0.55f));
+        // Gains fill clockwise from the top, losses the other way round.
+        bool lit = s > 0 ? i < n : i >= 5 - n;
+        img.fill(polygon(pts), lit ? c : withAlpha(pal::ink, 0.55f));
     }
     return img;
 }
@@ -607,22 +601,27 @@ Image tutorial(Lang lang)
     img.fillOutlined(panel, vgrad(10, hex(0x3b2670), 820, hex(0x1f1240)), pal::yellow, 8);
     img.composite(titleText(text("art_tutorial_title", lang), 900, 130), 100, 30);
     TextStyle st;
-    st.size = 54;
+    st.size = 64;
     st.outline = pal::ink;
-    st.outlineWidth = 4;
-    // Row 1: a rule label.
+    st.outlineWidth = 5;
+    const char* keys[4] = {"art_tutorial_1", "art_tutorial_2", "art_tutorial_3", "art_tutorial_4"};
+    std::vector<std::string> lines;
+    for (const char* k : keys) lines.push_back(text(k, lang));
+    st.size = commonTextSize(lines, 820, 150, st, true);
+    st.outlineWidth = st.size * 0.08f;
+    const float rows[4] = {250, 420, 580, 735};
+    for (int i = 0; i < 4; ++i) {
+        Image t = renderText(lines[i], st, 820, Align::Left);
+        img.composite(t, 230, static_cast<int>(rows[i] - t.height() / 2.0f));
+    }
+    // Row pictures: a rule label, a right tap, a wrong tap, the race to five.
+    TextStyle q = st;
+    q.size = 80;
     img.fillOutlined(roundRect(60, 190, 140, 120, 24), pal::teal, pal::ink, 5);
-    drawText(img, "?", 130, 250, 100, 100, st);
-    drawText(img, text("art_tutorial_1", lang), 620, 250, 820, 130, st, true);
-    // Row 2: a right tap scores.
+    drawText(img, "?", 130, 250, 100, 100, q);
     img.composite(burst(pal::green, true).scaled(150, 150), 55, 345);
-    drawText(img, text("art_tutorial_2", lang), 620, 420, 820, 140, st, true);
-    // Row 3: a wrong tap costs.
     img.composite(burst(pal::red, false).scaled(150, 150), 55, 505);
-    drawText(img, text("art_tutorial_3", lang), 620, 580, 820, 140, st, true);
-    // Row 4: the race to five.
-    iconStar(img, 130, 730, 140, pal::yellow);
-    drawText(img, text("art_tutorial_4", lang), 620, 730, 820, 140, st, true);
+    iconStar(img, 130, 735, 140, pal::yellow);
     return img;
 }
 
@@ -752,7 +751,7 @@ std::vector<SheetSpec> buildSheets()
         RGBA c = langCols[i];
         lang.frames.push_back(neutral(fmt("lang_%d.png", i), [label, c] { return langPill(label, c); }));
     }
-    lang.frames.push_back(neutral("button_lang.png", [] { return roundButton(150, pal::yellow, iconGlobe, State::Normal); }));
+    lang.frames.push_back(neutral("button_lang.png", [] { return roundButton(150, pal::yellow, iconGlobe, State::Normal, 2.1f); }));
     static const RGBA menuBeams[6] = {pal::purple, pal::pink, pal::yellow, pal::yellow, pal::pink, pal::purple};
     for (int i = 1; i <= 6; ++i) {
         lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 1, i), [i] { return beam(i - 1, 6, 1100, 200, menuBeams[i - 1], 0.5f); }));

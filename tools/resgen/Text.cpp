@@ -13,8 +13,38 @@ namespace resgen {
 
 namespace {
 
-FT_Library library = nullptr;
-std::vector<FT_Face> faces;
+// Sheets are drawn on several threads and FreeType objects must not be shared between them: each thread opens
+// the fonts for itself.
+std::vector<std::string> fontPaths;
+
+struct FontState {
+    FT_Library library = nullptr;
+    std::vector<FT_Face> faces;
+    bool tried = false;
+    ~FontState()
+    {
+        for (FT_Face f : faces) FT_Done_Face(f);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+thread_local FontState fonts;
+
+bool openFonts()
+{
+    if (fonts.tried) return !fonts.faces.empty();
+    fonts.tried = true;
+    if (FT_Init_FreeType(&fonts.library) != 0) return false;
+    for (const auto& p : fontPaths) {
+        FT_Face f;
+        if (FT_New_Face(fonts.library, p.c_str(), 0, &f) != 0) {
+            std::fprintf(stderr, "Failed to load font '%s'.\n", p.c_str());
+            continue;
+        }
+        fonts.faces.push_back(f);
+    }
+    return !fonts.faces.empty();
+}
 
 std::vector<uint32_t> decodeUtf8(const std::string& s)
 {
@@ -35,6 +65,8 @@ std::vector<uint32_t> decodeUtf8(const std::string& s)
 
 FT_Face faceFor(uint32_t cp, FT_UInt& index)
 {
+    openFonts();
+    const std::vector<FT_Face>& faces = fonts.faces;
     for (FT_Face f : faces) {
         index = FT_Get_Char_Index(f, cp);
         if (index) return f;
@@ -156,28 +188,15 @@ std::vector<Line> layoutLines(const std::vector<uint32_t>& cps, float size, floa
 
 bool initFonts(const std::vector<std::string>& paths)
 {
-    if (!library && FT_Init_FreeType(&library) != 0) return false;
-    for (const auto& p : paths) {
-        FT_Face f;
-        if (FT_New_Face(library, p.c_str(), 0, &f) != 0) {
-            std::fprintf(stderr, "Failed to load font '%s'.\n", p.c_str());
-            return false;
-        }
-        faces.push_back(f);
-    }
-    return !faces.empty();
+    fontPaths = paths;
+    return openFonts() && fonts.faces.size() == paths.size();
 }
 
-void shutdownFonts()
-{
-    for (FT_Face f : faces) FT_Done_Face(f);
-    faces.clear();
-    if (library) FT_Done_FreeType(library);
-    library = nullptr;
-}
+void shutdownFonts() {}
 
 Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth, Align align)
 {
+    openFonts();
     std::vector<uint32_t> cps = decodeUtf8(utf8);
     std::vector<Line> lines = layoutLines(cps, style.size, maxWidth);
     float lineHeight = style.size * 1.22f;
@@ -186,7 +205,7 @@ Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth
 
     FT_Stroker stroker = nullptr;
     if (style.outlineWidth > 0) {
-        FT_Stroker_New(library, &stroker);
+        FT_Stroker_New(fonts.library, &stroker);
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.outlineWidth * 64), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
     }
@@ -270,6 +289,23 @@ Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth
     if (bw == 0) return Image(1, 1);
     // Keep the line box vertically (so texts of one size share a baseline), trim only sideways.
     return out.crop(bx, 0, bw, h);
+}
+
+float commonTextSize(const std::vector<std::string>& texts, float maxWidth, float maxHeight, const TextStyle& style,
+                     bool wrap)
+{
+    float size = style.size;
+    for (const auto& t : texts) {
+        TextStyle st = style;
+        st.size = size;
+        while (st.size > 12) {
+            Image img = renderText(t, st, wrap ? maxWidth : 0, Align::Left);
+            if (img.width() <= maxWidth && img.height() <= maxHeight) break;
+            st.size *= 0.94f;
+        }
+        size = st.size;
+    }
+    return size;
 }
 
 void drawText(Image& dst, const std::string& utf8, float cx, float cy, float maxWidth, float maxHeight,

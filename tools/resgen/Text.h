@@ -31,4 +31,9 @@ Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth
 void drawText(Image& dst, const std::string& utf8, float cx, float cy, float maxWidth, float maxHeight,
               TextStyle style, bool wrap = false);
 
+// The largest size (at most style.size) at which every text fits maxWidth x maxHeight, so a column of texts
+// shares one size.
+float commonTextSize(const std::vector<std::string>& texts, float maxWidth, float maxHeight, const TextStyle& style,
+                     bool wrap);
+
 } // namespace resgen

@@ -62,7 +62,7 @@ Image pillButton(int w, int h, RGBA base, const std::string& label, State st, fl
     return img;
 }
 
-Image roundButton(int d, RGBA base, IconDraw icon, State st)
+Image roundButton(int d, RGBA base, IconDraw icon, State st, float iconScale)
 {
     Image img(d, d);
     RGBA c = stateColour(base, st);
@@ -72,7 +72,7 @@ Image roundButton(int d, RGBA base, IconDraw icon, State st)
     if (st != State::Pressed) img.shadow(disc, 0, 5, 5, 0.35f);
     img.fillOutlined(disc, radial(cx - r * 0.3f, cy - r * 0.4f, r * 1.8f, shade(c, 1.3f), shade(c, 0.75f)), pal::ink, 5);
     img.fill(ellipse(cx, cy - r * 0.45f, r * 0.62f, r * 0.3f), withAlpha(pal::white, 0.25f));
-    icon(img, cx, cy, r * 1.1f, st == State::Grey ? hex(0xcccccc) : pal::white);
+    icon(img, cx, cy, r * iconScale, st == State::Grey ? hex(0xcccccc) : pal::white);
     return img;
 }
 
@@ -86,7 +86,7 @@ Image badgeButton(int d, RGBA base, IconDraw icon, const std::string& label, Sta
     if (st != State::Pressed) img.shadow(disc, 0, 6, 6, 0.35f);
     img.fillOutlined(disc, radial(cx - r * 0.3f, cy - r * 0.4f, r * 1.9f, shade(c, 1.3f), shade(c, 0.72f)), pal::ink, 6);
     img.fill(ring(cx, cy, r * 0.86f, r * 0.05f), withAlpha(pal::white, 0.35f));
-    icon(img, cx, cy - r * 0.12f, r * 0.95f, pal::white);
+    icon(img, cx, cy - r * 0.1f, r * 1.75f, pal::white);
     if (!label.empty()) {
         float rw = d * 0.96f, rh = d * 0.24f, ry = d * 0.7f;
         Shape ribbon = roundRect((d - rw) / 2, ry, rw, rh, rh * 0.3f);

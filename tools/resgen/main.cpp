@@ -3,11 +3,17 @@
 //   <out>/2048/<lang>, <out>/1024/<lang>   pictures with words, one folder per language
 //   <out>                            fonts, sounds, static data
 // The same inputs always give the same bytes; unchanged files are not rewritten.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -105,53 +111,82 @@ int main(int argc, char** argv)
     bool ok = copyFont(fonts.front(), out + "/bradybun.ttf");
     ok = writeStaticData(out) && ok;
 
-    int sheetCount = 0, frameCount = 0, pictureCount = 0;
+    // One job per sheet and language and per picture; they write different files, so they run side by side.
+    std::vector<std::function<std::string()>> jobs;
+    std::atomic<int> frameCount{0}, failures{0};
+    int sheetCount = 0, pictureCount = 0;
+    // Frames without words in a sheet with words are drawn once, by whichever language job needs them first.
+    struct SharedFrame {
+        std::once_flag once;
+        Image picture;
+    };
+    std::map<const FrameSpec*, std::unique_ptr<SharedFrame>> shared;
+    for (const SheetSpec& sheet : sheetManifest())
+        for (const FrameSpec& f : sheet.frames) shared[&f] = std::make_unique<SharedFrame>();
     for (const SheetSpec& sheet : sheetManifest()) {
         bool per = sheet.perLanguage();
-        // Pictures without words are drawn once and shared by every language.
-        std::vector<Frame> shared(sheet.frames.size());
-        for (size_t i = 0; i < sheet.frames.size(); ++i) {
-            const FrameSpec& f = sheet.frames[i];
-            if (f.perLanguage) continue;
-            shared[i] = {f.name, f.draw(En), f.draw1024 ? f.draw1024() : Image(), f.trim};
-        }
         for (int l = 0; l < (per ? LangCount : 1); ++l) {
-            std::vector<Frame> frames = shared;
-            for (size_t i = 0; i < sheet.frames.size(); ++i) {
-                const FrameSpec& f = sheet.frames[i];
-                if (f.perLanguage) frames[i] = {f.name, f.draw(static_cast<Lang>(l)), Image(), f.trim};
-            }
-            std::string sub = per ? std::string("/") + kLangCodes[l] : "";
-            SheetStats big = writeSheet(out + "/2048" + sub, sheet.name, frames, false);
-            SheetStats small = writeSheet(out + "/1024" + sub, sheet.name, frames, true);
-            std::printf("sheet %-13s %-3s %3d frames  2048: %dx%d  1024: %dx%d\n", sheet.name.c_str(),
-                        per ? kLangCodes[l] : "", big.frames, big.width, big.height, small.width, small.height);
             ++sheetCount;
-            frameCount += big.frames;
+            jobs.push_back([&sheet, per, l, &out, &frameCount, &shared] {
+                std::vector<Frame> frames;
+                for (const FrameSpec& f : sheet.frames) {
+                    Image picture;
+                    if (f.perLanguage) {
+                        picture = f.draw(static_cast<Lang>(l));
+                    } else {
+                        SharedFrame& sf = *shared.at(&f);
+                        std::call_once(sf.once, [&] { sf.picture = f.draw(En); });
+                        picture = sf.picture;
+                    }
+                    frames.push_back({f.name, std::move(picture), f.draw1024 ? f.draw1024() : Image(), f.trim});
+                }
+                std::string sub = per ? std::string("/") + kLangCodes[l] : "";
+                SheetStats big = writeSheet(out + "/2048" + sub, sheet.name, frames, false);
+                SheetStats small = writeSheet(out + "/1024" + sub, sheet.name, frames, true);
+                frameCount += big.frames;
+                char line[160];
+                std::snprintf(line, sizeof line, "sheet %-13s %-3s %3d frames  2048: %dx%d  1024: %dx%d\n", sheet.name.c_str(),
+                              per ? kLangCodes[l] : "", big.frames, big.width, big.height, small.width, small.height);
+                return std::string(line);
+            });
         }
     }
     for (const PictureSpec& p : pictureManifest()) {
-        bool jpg = p.file.size() > 4 && p.file.compare(p.file.size() - 4, 4, ".jpg") == 0;
-        Image shared = p.perLanguage ? Image() : p.draw(En);
         for (int l = 0; l < (p.perLanguage ? LangCount : 1); ++l) {
-            Image img = p.perLanguage ? p.draw(static_cast<Lang>(l)) : shared;
-            std::string sub = p.perLanguage ? std::string("/") + kLangCodes[l] : "";
-            Image half = img.downsample2();
-            if (jpg) {
-                ok = writeJpg(img, out + "/2048" + sub + "/" + p.file, 90) && ok;
-                ok = writeJpg(half, out + "/1024" + sub + "/" + p.file, 90) && ok;
-            } else {
-                ok = writePng(img, out + "/2048" + sub + "/" + p.file) && ok;
-                ok = writePng(half, out + "/1024" + sub + "/" + p.file) && ok;
-            }
             ++pictureCount;
+            jobs.push_back([&p, l, &out, &failures] {
+                bool jpg = p.file.size() > 4 && p.file.compare(p.file.size() - 4, 4, ".jpg") == 0;
+                Image img = p.draw(static_cast<Lang>(l));
+                std::string sub = p.perLanguage ? std::string("/") + kLangCodes[l] : "";
+                Image half = img.downsample2();
+                bool done = jpg ? writeJpg(img, out + "/2048" + sub + "/" + p.file, 90) &&
+                                      writeJpg(half, out + "/1024" + sub + "/" + p.file, 90)
+                                : writePng(img, out + "/2048" + sub + "/" + p.file) &&
+                                      writePng(half, out + "/1024" + sub + "/" + p.file);
+                if (!done) ++failures;
+                return std::string();
+            });
         }
     }
-    ok = writeSounds(out, espeak) && ok;
+    jobs.push_back([&out, &espeak, &failures] {
+        if (!writeSounds(out, espeak)) ++failures;
+        return std::string();
+    });
+    std::vector<std::string> reports(jobs.size());
+    std::atomic<size_t> nextJob{0};
+    unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t j; (j = nextJob++) < jobs.size();) reports[j] = jobs[j]();
+        });
+    for (auto& t : pool) t.join();
+    for (const auto& r : reports) std::fputs(r.c_str(), stdout);
+    ok = failures == 0 && ok;
     shutdownFonts();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("resgen: %d sheets (%d frames), %d pictures, sounds and static data in %.1f s\n", sheetCount,
-                frameCount, pictureCount, secs);
+                frameCount.load(), pictureCount, secs);
     if (!ok) std::fprintf(stderr, "resgen: some files could not be written\n");
     return ok ? 0 : 1;
 }
