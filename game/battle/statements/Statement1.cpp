@@ -35,6 +35,8 @@ engine::Label* addQuestionLabel(DrawLayer* layer, const std::string& text)
 
 Statement1::Statement1() : StatementBase(1) {}
 
+Statement1::~Statement1() = default;
+
 void Statement1::prepare()
 {
     StatementBase::prepare();

@@ -15,6 +15,7 @@ class Label;
 class Statement1 : public StatementBase {
 public:
     Statement1();
+    ~Statement1() override;
 
     void prepare() override;
     void advance(float dt) override;

@@ -62,6 +62,8 @@ void detach(engine::RefPtr<T>& node)
 
 Statement2::Statement2() : StatementBase(2) {}
 
+Statement2::~Statement2() = default;
+
 void Statement2::prepare()
 {
     StatementBase::prepare();

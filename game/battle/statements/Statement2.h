@@ -16,6 +16,7 @@ class RenderTexture;
 class Statement2 : public StatementBase {
 public:
     Statement2();
+    ~Statement2() override;
 
     void prepare() override;
     void advance(float dt) override;

@@ -33,6 +33,8 @@ void setShown(engine::Label* label, bool shown)
 
 Statement3::Statement3() : StatementBase(3) {}
 
+Statement3::~Statement3() = default;
+
 void Statement3::prepare()
 {
     StatementBase::prepare();

@@ -14,6 +14,7 @@ class Sprite;
 class Statement3 : public StatementBase {
 public:
     Statement3();
+    ~Statement3() override;
 
     void prepare() override;
     void advance(float dt) override;
