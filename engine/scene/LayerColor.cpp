@@ -47,6 +47,8 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
     if (!Layer::init()) return false;
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
+    setCascadeColorEnabled(false);
+    setCascadeOpacityEnabled(false);
     setContentSize(Size(width, height));
     return true;
 }

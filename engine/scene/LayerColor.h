@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// A layer filled with one colour (colour and opacity from the Color4B; both cascade as usual).
+// A layer filled with one colour (colour and opacity from the Color4B). The fill is the layer's own: it does
+// not tint or fade its children (a dimming overlay leaves the dialog on it as it is).
 class LayerColor : public Layer {
 public:
     static LayerColor* create();

@@ -193,7 +193,7 @@ uint8_t Node::getDisplayedOpacity() const
 {
     unsigned value = opacity_;
     for (const Node* p = parent_; p; p = p->parent_) {
-        value = value * p->opacity_ / 255;
+        if (p->cascadeOpacity_) value = value * p->opacity_ / 255;
     }
     return static_cast<uint8_t>(value);
 }
@@ -202,6 +202,7 @@ Color3B Node::getDisplayedColor() const
 {
     unsigned r = color_.r, g = color_.g, b = color_.b;
     for (const Node* p = parent_; p; p = p->parent_) {
+        if (!p->cascadeColor_) continue;
         r = r * p->color_.r / 255;
         g = g * p->color_.g / 255;
         b = b * p->color_.b / 255;

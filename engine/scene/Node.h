@@ -88,6 +88,11 @@ public:
     virtual void setColor(const Color3B& color) { color_ = color; }
     const Color3B& getColor() const { return color_; }
     Color3B getDisplayedColor() const;
+    // Whether this node's colour / opacity pass on to its descendants (default true).
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
     // Also reorders the node among its siblings when it has a parent.
     void setLocalZOrder(int localZOrder);
     int getLocalZOrder() const { return localZOrder_; }
@@ -199,6 +204,8 @@ protected:
     bool visible_ = true;
     bool running_ = false;
     bool ignoreAnchorPointForPosition_ = false;
+    bool cascadeColor_ = true;
+    bool cascadeOpacity_ = true;
     int localZOrder_ = 0;
     unsigned long long arrival_ = 0;
     int tag_ = kInvalidTag;
