@@ -32,7 +32,7 @@ void addHidden(Node* parent, Node* child, int z, int tag, const Vec2& position)
 
 std::string formatScore(const char* format, int score)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, format, score);
     return text;
 }
