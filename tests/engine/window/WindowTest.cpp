@@ -169,6 +169,23 @@ TEST_F(WindowTest, FramesDrawThroughItsGLContextAndScreenshotsArePictures)
     EXPECT_EQ(top[2], 0);
 }
 
+TEST_F(WindowTest, RunLoopDrivesTheDirectorUntilTheWindowCloses)
+{
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    director->runWithScene(scene);
+    int frames = 0;
+    window_->runLoop([&]() {
+        // Each frame was drawn through the window's renderer before it is shown.
+        EXPECT_EQ(director->getRenderer(), &window_->getRenderer());
+        EXPECT_EQ(window_->getRenderer().drawCalls(), 1);
+        if (++frames == 3) window_->requestClose();
+    });
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(director->getTotalFrames(), 3u);
+}
+
 TEST_F(WindowTest, MouseAndFingersBecomeTouchesAtDesignPoints)
 {
     Recorder* recorder = stage();
