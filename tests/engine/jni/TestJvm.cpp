@@ -26,8 +26,9 @@ void JvmEnvironment::SetUp()
     std::vector<JavaVMOption> options;
     options.push_back({const_cast<char*>(classPathOption.c_str()), nullptr});
     // -Xcheck:jni turns JNI misuse (wrong call type, pending exceptions) into warnings or fatal errors.
+    // No attach listener: nothing attaches to a test VM, and its socket clean-up at exit trips the race detector.
     for (const char* option : {"-Xcheck:jni", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData",
-                               "-XX:TieredStopAtLevel=1"}) {
+                               "-XX:TieredStopAtLevel=1", "-XX:+DisableAttachMechanism"}) {
         options.push_back({const_cast<char*>(option), nullptr});
     }
     JavaVMInitArgs args{};

@@ -118,9 +118,10 @@ public:
 
         std::string classPath = std::string("-Djava.class.path=") + ZX_BRIDGE_HOST_CLASSES;
         std::vector<JavaVMOption> options;
+        // Checked JNI as in the other VM tests; no attach listener (it trips the race detector at exit).
         options.push_back({const_cast<char*>(classPath.c_str()), nullptr});
         for (const char* option : {"-Xcheck:jni", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData",
-                                   "-XX:TieredStopAtLevel=1"}) {
+                                   "-XX:TieredStopAtLevel=1", "-XX:+DisableAttachMechanism"}) {
             options.push_back({const_cast<char*>(option), nullptr});
         }
         JavaVMInitArgs args{};
