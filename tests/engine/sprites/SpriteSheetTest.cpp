@@ -111,10 +111,10 @@ TEST_F(SpriteSheet, SpritesTakeSizeNameAndPlacementFromTheirFrame)
     sprite->setSpriteFrame("no-such-frame.png");
     EXPECT_EQ(sprite->getFrameName(), "red.png");
 
-    // Half-size resources: the same pixels cover twice the design units.
-    Texture2D::setContentScaleFactor(0.5f);
+    // Half-size resources (the director's scale reaches the sprites): the same pixels cover twice the units.
+    Director::getInstance()->setContentScaleFactor(0.5f);
     Sprite* half = Sprite::createWithSpriteFrameName("red.png");
-    Texture2D::setContentScaleFactor(1.f);
+    Director::getInstance()->setContentScaleFactor(1.f);
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half->getContentSize(), Size(32, 32));
 
