@@ -137,8 +137,9 @@ HeadlessGLContext::~HeadlessGLContext()
         names[0] = depthStencil_;
         if (depthStencil_) glDeleteRenderbuffers(1, names);
     }
-    if (display) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context) eglDestroyContext(display, context);
+    if (!context) return;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
     // Textures and programs made in this context must not be deleted in the next one.
     GLContext::contextDestroyed();
 }
