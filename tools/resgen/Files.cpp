@@ -3,8 +3,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 namespace resgen {
+
+namespace {
+std::mutex writtenMutex;
+std::set<std::string> written;
+
+void remember(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(writtenMutex);
+    written.insert(std::filesystem::weakly_canonical(path).string());
+}
+} // namespace
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out)
 {
@@ -16,6 +29,7 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out)
 
 bool writeFileIfChanged(const std::string& path, const std::vector<uint8_t>& bytes)
 {
+    remember(path);
     std::vector<uint8_t> old;
     if (readFile(path, old) && old == bytes) return true;
     std::error_code ec;
@@ -41,6 +55,28 @@ bool writeFileIfChanged(const std::string& path, const std::vector<uint8_t>& byt
 bool writeFileIfChanged(const std::string& path, const std::string& text)
 {
     return writeFileIfChanged(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+} // namespace resgen
+
+namespace resgen {
+
+int removeUnwritten(const std::string& dir, const std::string& keep)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    // Only in a folder an earlier run stamped, and only our kinds of file: a mistyped --out never loses work.
+    if (!std::filesystem::exists(std::filesystem::path(dir) / keep)) return 0;
+    static const std::set<std::string> ours = {".png", ".jpg", ".plist", ".mp3", ".ttf"};
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::string p = std::filesystem::weakly_canonical(it->path()).string();
+        if (!ours.count(it->path().extension().string())) continue;
+        std::lock_guard<std::mutex> lock(writtenMutex);
+        if (!written.count(p)) stale.push_back(it->path());
+    }
+    for (const auto& p : stale) std::filesystem::remove(p, ec);
+    return static_cast<int>(stale.size());
 }
 
 } // namespace resgen

@@ -65,7 +65,8 @@ void usage()
 
 int main(int argc, char** argv)
 {
-    std::string out, espeak, contact;
+    std::string out, contact;
+    std::string espeak = ZX_RESGEN_DEFAULT_ESPEAK;
     std::string resources = ZX_RESGEN_DEFAULT_RESOURCES;
     std::string lang = "en";
     int pageHeight = 0;
@@ -183,6 +184,10 @@ int main(int argc, char** argv)
     for (auto& t : pool) t.join();
     for (const auto& r : reports) std::fputs(r.c_str(), stdout);
     ok = failures == 0 && ok;
+    if (ok) {
+        int removed = removeUnwritten(out, ".generated");
+        if (removed) std::printf("resgen: removed %d files no longer generated\n", removed);
+    }
     shutdownFonts();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("resgen: %d sheets (%d frames), %d pictures, sounds and static data in %.1f s\n", sheetCount,
