@@ -1,0 +1,148 @@
+#include "DemoPlayer.h"
+
+#include "battle/CharacterSelection.h"
+#include "battle/MainGame.h"
+#include "battle/TouchArea.h"
+#include "battle/statements/StatementBase.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kBattleScene = 2;
+constexpr int kDemoTouch = 7;
+// Chance per frame, in 1000, of a careless tap while the rule does not hold.
+constexpr int kCarelessChance = 3;
+
+const bool kRegistered = registerDemoDriver([] { return std::make_unique<DemoPlayer>(); });
+
+} // namespace
+
+void DemoPlayer::start(Runner& runner)
+{
+    if (runner.options().scene < 0) {
+        if (runner.options().mode.empty()) {
+            Runner::applyMode("practice");
+        }
+        Common::changeScene(kBattleScene);
+    }
+    std::printf("demo: %s battle, the demo player taps the bottom half\n",
+                GameData::bParctice ? "practice" : (GameData::bMultiplayerMode ? "online" : "local"));
+}
+
+MainGame* DemoPlayer::battle() const
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<MainGame*>(scene->getChildByTag(Common::kMainLayerTag)) : nullptr;
+}
+
+void DemoPlayer::tap(Runner& runner)
+{
+    if (fingerDown_) {
+        return;
+    }
+    fingerAt_ = runner.tapPoint(Runner::kBottomPlayer);
+    runner.touchDown(kDemoTouch, fingerAt_);
+    fingerDown_ = true;
+}
+
+void DemoPlayer::shoot(Runner& runner, const std::string& moment)
+{
+    if (!runner.hasRenderer()) {
+        if (!announcedNoRenderer_) {
+            std::printf("demo: no renderer, no screenshots (run with --draw to write them)\n");
+            announcedNoRenderer_ = true;
+        }
+        return;
+    }
+    const std::string folder = runner.options().writable.empty() ? "." : runner.options().writable;
+    char name[64];
+    std::snprintf(name, sizeof name, "/demo-%d-%s.png", ++shots_, moment.c_str());
+    std::string error;
+    if (runner.screenshot(folder + name, error)) {
+        std::printf("demo: screenshot %s%s\n", folder.c_str(), name);
+    } else {
+        std::printf("demo: screenshot failed: %s\n", error.c_str());
+    }
+}
+
+void DemoPlayer::step(Runner& runner)
+{
+    ++frame_;
+    // A tap lasts one frame: the finger goes down in one step and up in the next.
+    if (fingerDown_) {
+        runner.touchUp(kDemoTouch, fingerAt_);
+        fingerDown_ = false;
+        return;
+    }
+    MainGame* game = battle();
+    if (!game) {
+        return;
+    }
+    const double now = frame_ / 60.0;
+    const int state = game->getBattleState();
+    if (state != lastState_) {
+        static const char* const names[] = {"not started", "choosing characters", "playing", "over"};
+        std::printf("%.2f s: battle %s\n", now, state >= 0 && state <= 3 ? names[state] : "?");
+        lastState_ = state;
+        if (state == MainGame::kSelecting) {
+            shoot(runner, "select");
+        }
+    }
+
+    TouchArea* top = game->getTopArea();
+    TouchArea* bottom = game->getBottomArea();
+    if (top && bottom && (top->getScore() != topScore_ || bottom->getScore() != bottomScore_)) {
+        topScore_ = top->getScore();
+        bottomScore_ = bottom->getScore();
+        std::printf("%.2f s: score top %d, bottom %d\n", now, topScore_, bottomScore_);
+        if (state == MainGame::kOver) {
+            std::printf("%.2f s: the %s player wins\n", now, (topScore_ >= 5 || bottomScore_ <= -5) ? "top" : "bottom");
+            shoot(runner, "end");
+        } else if (shots_ < 3) {
+            shoot(runner, "score");
+        }
+    }
+
+    switch (state) {
+    case MainGame::kSelecting: {
+        CharacterSelection* choice = game->getBottomSelection();
+        // Look at the carousel for half a second, then take the middle character.
+        if (choice && !confirmed_ && frame_ > 30) {
+            fingerAt_ = runner.tapPoint(Runner::kBottomPlayer);
+            fingerAt_.y = 450.f;
+            runner.touchDown(kDemoTouch, fingerAt_);
+            fingerDown_ = true;
+            confirmed_ = true;
+        }
+        break;
+    }
+    case MainGame::kPlaying: {
+        StatementBase* current = game->getCurrentStatement();
+        if (!current || current->isFinish()) {
+            break;
+        }
+        if (current == game->getStatement(0)) {
+            if (!tutorialTapped_) {
+                tap(runner);
+                tutorialTapped_ = true;
+                shoot(runner, "countdown");
+            }
+            break;
+        }
+        // Reacts like the computer does, with the odd careless tap.
+        if (current->getAiAction() > 0 || lrand48() % 1000 < kCarelessChance) {
+            tap(runner);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// A practice battle driven through the runner's automation script, from the carousels to the first rule.
+namespace {
+
+std::vector<std::string> runScript(const std::string& script, int& status, std::string& err)
+{
+    char dir[] = "/tmp/zx-battle-script-XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    std::ofstream(folder + "/script.txt") << script;
+    std::string resources;
+#ifdef ZX_RESOURCE_DIR
+    resources = std::string(" --resources ") + ZX_RESOURCE_DIR;
+#endif
+    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless" + resources + " --writable " + folder + " --script " +
+                                folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
+    const int raw = std::system(command.c_str());
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::vector<std::string> lines;
+    std::ifstream out(folder + "/out.txt");
+    for (std::string line; std::getline(out, line);) {
+        lines.push_back(line);
+    }
+    std::ifstream errors(folder + "/err.txt");
+    err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(folder);
+    return lines;
+}
+
+const rapidjson::Value* child(const rapidjson::Value* node, int tag)
+{
+    if (!node || !node->IsObject() || !node->HasMember("children")) {
+        return nullptr;
+    }
+    for (const auto& c : (*node)["children"].GetArray()) {
+        if (c["tag"].GetInt() == tag) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+const rapidjson::Value* path(const rapidjson::Value& root, std::initializer_list<int> tags)
+{
+    const rapidjson::Value* node = &root;
+    for (int tag : tags) {
+        node = child(node, tag);
+    }
+    return node;
+}
+
+// Sprites under a node that show the given frame, with their visibility.
+std::vector<bool> framesShown(const rapidjson::Value* node, const std::string& frame)
+{
+    std::vector<bool> found;
+    std::function<void(const rapidjson::Value&)> walk = [&](const rapidjson::Value& n) {
+        if (n.HasMember("frame") && frame == n["frame"].GetString()) {
+            found.push_back(n["visible"].GetBool());
+        }
+        for (const auto& c : n["children"].GetArray()) {
+            walk(c);
+        }
+    };
+    if (node) {
+        walk(*node);
+    }
+    return found;
+}
+
+bool enabled(const rapidjson::Value* node)
+{
+    return node && node->HasMember("enabled") && (*node)["enabled"].GetBool();
+}
+
+TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
+{
+    int status = -1;
+    std::string err;
+    const std::vector<std::string> out = runScript(
+        "time 1798020000\n"
+        "tz UTC\n"
+        "seed 7\n"
+        "launch\n"
+        "mode practice\n"
+        "scene 2\n"
+        "frames 2\n"
+        "dump\n"              // 7: choosing characters
+        "touch 576 450\n"     // the bottom player confirms
+        "seconds 0.5\n"
+        "dump\n"              // 10: countdown waiting for the first tap
+        "key bottom\n"        // the tap takes the tutorial away
+        "seconds 1.2\n"
+        "dump\n"              // 13: second light
+        "seconds 2.5\n"
+        "dump\n",             // 15: the countdown is over
+        status, err);
+    ASSERT_EQ(status, 0) << err;
+    ASSERT_EQ(out.size(), 16u) << err;
+
+    rapidjson::Document selecting;
+    selecting.Parse(out[7].c_str());
+    ASSERT_FALSE(selecting.HasParseError());
+    ASSERT_NE(path(selecting, {8}), nullptr);
+    EXPECT_STREQ((*path(selecting, {8}))["class"].GetString(), "MainGame");
+    ASSERT_NE(path(selecting, {8, 101}), nullptr);
+    ASSERT_NE(path(selecting, {8, 102}), nullptr);
+    EXPECT_FALSE(enabled(path(selecting, {8, 101, 157}))) << "the computer's carousel takes no touches";
+    EXPECT_TRUE(enabled(path(selecting, {8, 102, 157})));
+    EXPECT_FALSE(enabled(path(selecting, {8, 108, 213}))) << "areas wait for the characters";
+
+    rapidjson::Document countdown;
+    countdown.Parse(out[10].c_str());
+    ASSERT_FALSE(countdown.HasParseError());
+    EXPECT_EQ(path(countdown, {8, 101}), nullptr);
+    EXPECT_EQ(path(countdown, {8, 102}), nullptr);
+    EXPECT_TRUE(enabled(path(countdown, {8, 107, 213})));
+    EXPECT_TRUE(enabled(path(countdown, {8, 108, 213})));
+    EXPECT_EQ(framesShown(path(countdown, {8, 103}), "red_light.png"), std::vector<bool>{false});
+    EXPECT_EQ(framesShown(path(countdown, {8, 108}), "select_char_1b.png"), std::vector<bool>{true});
+
+    rapidjson::Document lights;
+    lights.Parse(out[13].c_str());
+    ASSERT_FALSE(lights.HasParseError());
+    EXPECT_EQ(framesShown(path(lights, {8, 103}), "yellow_light.png"), std::vector<bool>{true});
+    EXPECT_EQ(framesShown(path(lights, {8, 103}), "red_light.png"), std::vector<bool>{false});
+    EXPECT_EQ(framesShown(path(lights, {8, 103}), "red_light_dark.png"), std::vector<bool>{true});
+
+    rapidjson::Document over;
+    over.Parse(out[15].c_str());
+    ASSERT_FALSE(over.HasParseError());
+    EXPECT_TRUE(framesShown(path(over, {8, 103}), "red_light.png").empty()) << "the lights are gone";
+    const rapidjson::Value* score = path(over, {8, 108, 201});
+    ASSERT_NE(score, nullptr);
+    EXPECT_STREQ((*score)["text"].GetString(), "0");
+}
+
+} // namespace
