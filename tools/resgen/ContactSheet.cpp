@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include <pugixml.hpp>
 
@@ -92,6 +93,20 @@ bool sheetTiles(const std::string& dir, const std::string& name, std::vector<Til
 }
 
 } // namespace
+
+bool loadResourceFrames(const std::string& resources, const std::string& lang, std::map<std::string, Image>& out)
+{
+    for (const SheetSpec& s : sheetManifest()) {
+        std::vector<Tile> tiles;
+        if (!sheetTiles(resources + "/2048" + (s.perLanguage() ? "/" + lang : ""), s.name, tiles)) return false;
+        for (auto& t : tiles) out[t.label] = std::move(t.picture);
+    }
+    for (const PictureSpec& p : pictureManifest()) {
+        Image img;
+        if (loadPng(resources + "/2048" + (p.perLanguage ? "/" + lang : "") + "/" + p.file, img)) out[p.file] = std::move(img);
+    }
+    return true;
+}
 
 bool writeContactSheet(const std::string& resources, const std::string& lang, const std::string& outPng, int pageHeight)
 {

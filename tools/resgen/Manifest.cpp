@@ -699,7 +699,7 @@ std::vector<SheetSpec> buildSheets()
     SheetSpec mainmenu{"mainmenu", {}};
     static const RGBA beamCols[6] = {pal::pink, pal::yellow, pal::teal, pal::teal, pal::yellow, pal::pink};
     for (int i = 1; i <= 6; ++i)
-        mainmenu.frames.push_back(neutral(fmt("settings_lighting_%db.png", i), [i] { return beam(i - 1, 6, 1000, 170, beamCols[i - 1], 0.55f); }));
+        mainmenu.frames.push_back(neutral(fmt("settings_lighting_%db.png", i), [i] { return beam(i - 1, 6, 1000, 170, beamCols[i - 1], 0.7f); }));
     mainmenu.frames.push_back(neutral("white_bar.png", whiteBar));
     const char* titles[5][2] = {{"title_selectgame.png", "art_title_selectgame"}, {"title_pedia.png", "art_title_pedia"},
                                 {"title_shop.png", "art_title_shop"}, {"title_referral.png", "art_title_referral"},
@@ -754,7 +754,7 @@ std::vector<SheetSpec> buildSheets()
     lang.frames.push_back(neutral("button_lang.png", [] { return roundButton(150, pal::yellow, iconGlobe, State::Normal, 2.1f); }));
     static const RGBA menuBeams[6] = {pal::purple, pal::pink, pal::yellow, pal::yellow, pal::pink, pal::purple};
     for (int i = 1; i <= 6; ++i) {
-        lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 1, i), [i] { return beam(i - 1, 6, 1100, 200, menuBeams[i - 1], 0.5f); }));
+        lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 1, i), [i] { return beam(i - 1, 6, 1100, 200, menuBeams[i - 1], 0.75f); }));
         lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 2, i), [i] { return lamp(i - 1); }));
     }
     for (int i = 1; i <= 3; ++i) lang.frames.push_back(neutral(fmt("screen_menu_logo%d.png", i), [i] { return gameLogo(i); }));

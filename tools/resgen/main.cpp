@@ -58,14 +58,15 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zx-resgen --out DIR --font FILE [--font FALLBACK...] [--espeak PROGRAM]\n"
-                 "       zx-resgen --contact-sheet OUT.png [--resources DIR] [--lang CODE] [--pages HEIGHT]\n");
+                 "       zx-resgen --contact-sheet OUT.png [--resources DIR] [--lang CODE] [--pages HEIGHT]\n"
+                 "       zx-resgen --preview OUT.png [--resources DIR] [--lang CODE]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string out, contact;
+    std::string out, contact, preview;
     std::string espeak = ZX_RESGEN_DEFAULT_ESPEAK;
     std::string resources = ZX_RESGEN_DEFAULT_RESOURCES;
     std::string lang = "en";
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         else if (a == "--contact-sheet") contact = next();
         else if (a == "--resources") resources = next();
         else if (a == "--lang") lang = next();
+        else if (a == "--preview") preview = next();
         else if (a == "--pages") pageHeight = std::atoi(next().c_str());
         else {
             usage();
@@ -96,12 +98,13 @@ int main(int argc, char** argv)
             start = end + 1;
         }
     }
-    if ((out.empty() && contact.empty()) || fonts.empty()) {
+    if ((out.empty() && contact.empty() && preview.empty()) || fonts.empty()) {
         usage();
         return 2;
     }
     if (!initFonts(fonts)) return 1;
 
+    if (!preview.empty()) return writeScreenPreview(resources, lang, preview) ? 0 : 1;
     if (!contact.empty()) {
         bool ok = writeContactSheet(resources, lang, contact, pageHeight);
         shutdownFonts();
