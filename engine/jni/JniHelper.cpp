@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -21,6 +22,94 @@ struct ThreadAttachment {
     }
 };
 thread_local ThreadAttachment t_attachment;
+
+// Java's "modified UTF-8" spells a character above U+FFFF as two three-byte surrogates and has no room for
+// stray bytes; our texts are standard UTF-8. Both directions are converted so such characters survive the
+// trip and a malformed byte becomes U+FFFD instead of undefined behaviour inside the VM.
+void appendThreeByte(std::string& out, uint32_t unit)
+{
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+}
+
+std::string toModifiedUtf8(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t code = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07;
+        }
+        bool valid = length != 0 && i + length <= n;
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || code < smallest[length] || code > 0x10FFFF) {
+            appendThreeByte(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        if (length < 4) {
+            out.append(text, i, length);
+        } else {
+            code -= 0x10000;
+            appendThreeByte(out, 0xD800 + (code >> 10));
+            appendThreeByte(out, 0xDC00 + (code & 0x3FF));
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string fromModifiedUtf8(const char* chars)
+{
+    std::string out(chars);
+    // A surrogate pair is ED A0-AF xx ED B0-BF xx; everything else is already standard UTF-8.
+    if (out.find('\xED') == std::string::npos) {
+        return out;
+    }
+    std::string result;
+    result.reserve(out.size());
+    for (size_t i = 0; i < out.size();) {
+        auto byte = [&](size_t k) { return static_cast<unsigned char>(out[i + k]); };
+        if (i + 6 <= out.size() && byte(0) == 0xED && (byte(1) & 0xF0) == 0xA0 && byte(3) == 0xED &&
+            (byte(4) & 0xF0) == 0xB0) {
+            uint32_t high = ((byte(1) & 0x0F) << 6) | (byte(2) & 0x3F);
+            uint32_t low = ((byte(4) & 0x0F) << 6) | (byte(5) & 0x3F);
+            uint32_t code = 0x10000 + (high << 10) + low;
+            result += static_cast<char>(0xF0 | (code >> 18));
+            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+            i += 6;
+        } else {
+            result += out[i];
+            ++i;
+        }
+    }
+    return result;
+}
 
 } // namespace
 
@@ -128,7 +217,7 @@ std::string JniHelper::jstring2string(JNIEnv* env, jstring text)
         clearException(env);
         return std::string();
     }
-    std::string result(chars);
+    std::string result = fromModifiedUtf8(chars);
     env->ReleaseStringUTFChars(text, chars);
     return result;
 }
@@ -138,7 +227,7 @@ jstring JniHelper::newStringUTF(JNIEnv* env, const std::string& text)
     if (!env) {
         return nullptr;
     }
-    jstring result = env->NewStringUTF(text.c_str());
+    jstring result = env->NewStringUTF(toModifiedUtf8(text).c_str());
     if (!result) {
         clearException(env);
     }

@@ -33,11 +33,13 @@ public:
     static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
                                     const char* signature);
 
-    // Java string to UTF-8 text; a null string gives "". The overload without an environment uses getEnv().
+    // Java string to UTF-8 text (characters above U+FFFF as four bytes); a null string gives "". The
+    // overload without an environment uses getEnv().
     static std::string jstring2string(jstring text);
     static std::string jstring2string(JNIEnv* env, jstring text);
 
-    // New local Java string from UTF-8 text (null when the VM is out of memory; the exception is cleared).
+    // New local Java string from UTF-8 text; a malformed byte becomes U+FFFD. Null when the VM is out of
+    // memory (the exception is cleared).
     static jstring newStringUTF(JNIEnv* env, const std::string& text);
 
     // Clears a pending exception; true if there was one.

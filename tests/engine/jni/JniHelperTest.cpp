@@ -66,6 +66,37 @@ TEST(JniHelper, CallsStaticMethodWithStringAndIntAndReadsBooleanAndString)
     EXPECT_EQ(callStringMethod("repeat", "(Ljava/lang/String;I)Ljava/lang/String;", "ab", 3), "ababab");
 }
 
+TEST(JniHelper, TextsOutsideTheBasicPlaneAndMalformedBytesCrossSafely)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        int codePoints;        // as Java counts them
+        std::string roundTrip;  // what comes back from Java
+    };
+    const Case cases[] = {
+        {"emoji", "a\xF0\x9F\x98\x80" "b", 3, "a\xF0\x9F\x98\x80" "b"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", 1, "\xF4\x8F\xBF\xBF"},
+        {"stray byte", "x\xFFy", 3, "x\xEF\xBF\xBDy"},
+        {"cut sequence", "z\xE2\x82", 3, "z\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong slash", "\xC0\xAF", 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        JniMethodInfo info;
+        ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, "jnitest/Echo", "accept", "(Ljava/lang/String;I)Z"));
+        jstring text = JniHelper::newStringUTF(info.env, c.text);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(info.env->CallStaticBooleanMethod(info.classID, info.methodID, text, c.codePoints), JNI_TRUE);
+        EXPECT_FALSE(JniHelper::clearException(info.env));
+        EXPECT_EQ(JniHelper::jstring2string(info.env, text), c.roundTrip);
+        info.env->DeleteLocalRef(text);
+        info.env->DeleteLocalRef(info.classID);
+    }
+    EXPECT_EQ(callStringMethod("repeat", "(Ljava/lang/String;I)Ljava/lang/String;", "\xF0\x9F\x8E\xB2", 2),
+              "\xF0\x9F\x8E\xB2\xF0\x9F\x8E\xB2");
+}
+
 TEST(JniHelper, AcceptsDottedClassName)
 {
     JniMethodInfo info;
