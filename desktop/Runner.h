@@ -26,6 +26,7 @@ struct RunnerOptions {
     int scene = -1;            // a scene to show after launch (-1: the game's own first scene)
     std::string mode;          // practice | local | online ("" leaves the game's own)
     float demoSeconds = 10.0f;
+    float windowSeconds = 0.0f;  // > 0: the window closes by itself after that long (smoke runs)
 };
 
 class Runner;

@@ -5,6 +5,7 @@
 
 #ifdef ZX_HAVE_WINDOW
 
+#include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/window/Window.h"
 
@@ -65,7 +66,11 @@ int Runner::runWindow()
     });
     std::fprintf(stderr, "zantrix-runner: A or Up taps for the top player, L or Down for the bottom one; "
                          "Escape is the back key\n");
-    window->runLoop([this, &pending] {
+    const double closeAt = options_.windowSeconds > 0 ? engine::Clock::nowSeconds() + options_.windowSeconds : 0;
+    window->runLoop([this, &pending, &window, closeAt] {
+        if (closeAt > 0 && engine::Clock::nowSeconds() >= closeAt) {
+            window->requestClose();
+        }
         // Downs queued by key presses were delivered by this frame; their ups go with the next.
         for (const PendingUp& up : pending) {
             touchUp(up.id, up.at);

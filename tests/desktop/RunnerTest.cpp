@@ -203,4 +203,27 @@ TEST(RunnerScript, BackgroundAndForegroundRun)
     EXPECT_NE(run.err.find("today tm_wday"), std::string::npos);
 }
 
+TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    char dir[] = "/tmp/zx-window-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    const std::string command = "LSAN_OPTIONS=suppressions=" + std::string(ZX_WINDOW_LEAKS) + " xvfb-run -a " +
+                                std::string(ZX_RUNNER_PATH) + " --seconds 1 --scene 0 --writable " +
+                                folder + "/save > " + folder + "/out.txt 2> " + folder + "/err.txt";
+    const int raw = std::system(command.c_str());
+    std::stringstream err;
+    err << std::ifstream(folder + "/err.txt").rdbuf();
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
+    // Only the window prints its keys; a fallback to headless would say so instead.
+    EXPECT_NE(err.str().find("A or Up taps for the top player"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("running headless"), std::string::npos) << err.str();
+    // The launch wrote the player's state into the chosen folder.
+    EXPECT_TRUE(std::filesystem::exists(folder + "/save/UserDefaults.plist"));
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
