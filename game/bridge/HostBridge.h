@@ -20,8 +20,9 @@ namespace Tessaly {
 // Links, logins, sharing.
 void openURL(const char* url);
 void moreGames();
-// The four getters below return a pointer into one shared buffer: a later call of any of them overwrites
-// the text. Copy what you keep.
+// getFacebookToken and the three migme_get... text getters return a pointer into one shared buffer: a later
+// call of any of the four overwrites the text, so copy what you keep. All four give null when the host lacks
+// the method; when the host answers null, getFacebookToken gives null and the migme getters "".
 const char* getFacebookToken();
 void loginFacebook();
 void vorlane_login(const char* user, const char* password);
