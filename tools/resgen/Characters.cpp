@@ -370,7 +370,11 @@ Image cardPicture(int character)
                  withAlpha(pal::white, 0.13f));
     }
     img.fill(roundRect(22, 22, 316, 436, 28), [](float, float y) { return RGBA{1, 1, 1, y < 60 ? 0.18f : 0.0f}; });
-    drawBody(img, 180, 60, 380, character);
+    // The figure stays inside the card's window; tall ears and hats are cut by its edge like a photo.
+    Image figure(360, 480);
+    drawBody(figure, 180, 70, 380, character);
+    figure.clip(roundRect(22, 22, 316, 436, 28));
+    img.composite(figure, 0, 0);
     // Number plate.
     img.fillOutlined(circle(300, 62, 34), pal::yellow, pal::ink, 5);
     TextStyle st;
