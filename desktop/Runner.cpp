@@ -541,7 +541,12 @@ std::string Runner::execute(const Command& c, std::string& output)
         }
         foreground();
     } else if (name == "key") {
-        tapPlayer(w[1] == "top" ? kTopPlayer : kBottomPlayer);
+        Player player = w[1] == "top" ? kTopPlayer : kBottomPlayer;
+        engine::Vec2 at = tapPoint(player);
+        tapPlayer(player);
+        char point[64];
+        std::snprintf(point, sizeof point, "[%g,%g]", at.x, at.y);
+        output = point;
     } else if (name == "notify") {
         std::string text = textAfterWords(c.text, 2);
         engine::Ref* object = nullptr;

@@ -196,6 +196,36 @@ TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
     std::filesystem::remove_all(dir);
 }
 
+TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
+{
+    RunResult run = runScript("launch\nmode local\nscene 2\nframes 2\ndump\nkey bottom\nkey top\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 7u);
+    rapidjson::Document scene = parse(run.out[4]);
+    ASSERT_TRUE(scene.IsObject());
+    const rapidjson::Value* battle = childWithTag(scene, 8);
+    ASSERT_NE(battle, nullptr);
+    const char* keys[] = {run.out[6].c_str(), run.out[5].c_str()};  // top, bottom
+    for (int area : {107, 108}) {
+        SCOPED_TRACE(area);
+        const rapidjson::Value* half = childWithTag(*battle, area);
+        ASSERT_NE(half, nullptr);
+        const rapidjson::Value* menu = childWithTag(*half, 213);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_GT((*menu)["children"].Size(), 0u);
+        const rapidjson::Value& target = (*menu)["children"][0];
+        rapidjson::Document point = parse(keys[area - 107]);
+        ASSERT_TRUE(point.IsArray());
+        EXPECT_NEAR(point[0].GetDouble(), target["wx"].GetDouble(), 0.01);
+        EXPECT_NEAR(point[1].GetDouble(), target["wy"].GetDouble(), 0.01);
+    }
+    // The top player's target sits 300 units from the top edge, turned with the top half.
+    rapidjson::Document top = parse(run.out[6]);
+    EXPECT_NEAR(top[1].GetDouble(), 2048 - 300, 0.01);
+    rapidjson::Document bottom = parse(run.out[5]);
+    EXPECT_NEAR(bottom[1].GetDouble(), 300, 0.01);
+}
+
 TEST(RunnerScript, BackgroundAndForegroundRun)
 {
     RunResult run = runScript("launch\nscene 0\nframes 1\nbackground\nframes 5\nforeground\nframes 1\n");
