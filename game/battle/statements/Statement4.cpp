@@ -90,6 +90,9 @@ void setText(engine::Label* label, const std::string& text)
 
 Statement4::Statement4() : StatementBase(4) {}
 
+// Here, where the node types are complete.
+Statement4::~Statement4() = default;
+
 void Statement4::prepare()
 {
     StatementBase::prepare();

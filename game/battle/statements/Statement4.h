@@ -14,6 +14,7 @@ class Sprite;
 class Statement4 : public StatementBase {
 public:
     Statement4();
+    ~Statement4() override;
 
     void prepare() override;
     void onLeave() override;

@@ -46,6 +46,9 @@ engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
 
 Statement5::Statement5() : StatementBase(5) {}
 
+// Here, where the node types are complete.
+Statement5::~Statement5() = default;
+
 void Statement5::prepare()
 {
     StatementBase::prepare();

@@ -13,6 +13,7 @@ class Sprite;
 class Statement5 : public StatementBase {
 public:
     Statement5();
+    ~Statement5() override;
 
     void prepare() override;
     void advance(float dt) override;

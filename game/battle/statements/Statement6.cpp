@@ -71,6 +71,9 @@ engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
 
 Statement6::Statement6() : StatementBase(6) {}
 
+// Here, where the node types are complete.
+Statement6::~Statement6() = default;
+
 void Statement6::prepare()
 {
     StatementBase::prepare();

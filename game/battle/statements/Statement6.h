@@ -13,6 +13,7 @@ class Sprite;
 class Statement6 : public StatementBase {
 public:
     Statement6();
+    ~Statement6() override;
 
     void prepare() override;
     void advance(float dt) override;
