@@ -2,6 +2,11 @@
 #include "BattleFixture.h"
 
 #include "battle/MainGame.h"
+#include "battle/TouchArea.h"
+#include "engine/base/Value.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/text/Label.h"
+#include "menus/AlertLayer.h"
 #include "common/GameData.h"
 #include "engine/jni/TestJvm.h"
 #include "engine/scene/Director.h"
@@ -76,6 +81,124 @@ TEST_F(BattleHostTest, TheFirstAnnouncementSendsTheSeedItPicks)
     EXPECT_EQ(sent[0], "sendMultiplayerMessage|SZ" + std::to_string(game->getOrderSeed()));
     EXPECT_EQ(sent[1], "sendMultiplayerMessage|SR0");
     EXPECT_EQ(sent.back(), "logEvent|BattleMode|2");
+}
+
+// An online battle on this device, playing statement 4, with the opponent's carousel confirmed.
+class OnlineBattleTest : public BattleHostTest {
+protected:
+    void play()
+    {
+        startBattle(false, /*online=*/1);
+        made = useStatements({4});
+        tap(bottomConfirm());
+        game->handleMessage("SR0");
+        seconds(0.6f);
+        ASSERT_EQ(game->getBattleState(), MainGame::kPlaying);
+        seconds(3.2f);  // no tutorial online: the countdown runs at once
+        ASSERT_EQ(game->getCurrentStatement(), made[0]);
+        takeHostRecord();
+    }
+    std::string topLabel() const
+    {
+        auto* label = dynamic_cast<engine::Label*>(game->getTopArea()->getChildByTag(TouchArea::kScoreLabelTag));
+        return label ? label->getString() : "<none>";
+    }
+    static void post(const std::string& name, const std::string& text)
+    {
+        engine::NotificationCenter::getInstance()->postNotification(
+            name, engine::ValueObject::create(engine::Value(text)));
+    }
+    std::vector<ScriptedStatement*> made;
+};
+
+TEST_F(OnlineBattleTest, BothDevicesPlayTheLargerSeed)
+{
+    startBattle(false, 1);
+    game->setOrderSeed(2);
+    post("multiplayer_Ready", "SZ5");
+    EXPECT_EQ(game->getOrderSeed(), 5);
+    post("multiplayer_Ready", "SZ3");
+    EXPECT_EQ(game->getOrderSeed(), 5);
+    int table[MainGame::kOrderSize];
+    MainGame::fillStatementOrder(5, table);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(game->getStatementOrder(i), table[i]);
+    }
+    // Too short or unknown: ignored.
+    post("multiplayer_Ready", "S");
+    post("multiplayer_Ready", "XZ6");
+    EXPECT_EQ(game->getOrderSeed(), 5);
+}
+
+TEST_F(OnlineBattleTest, TapsSendTheScoreAndTheOpponentsShowsLater)
+{
+    play();
+    made[0]->answer = 0;
+    tap(bottomTarget());
+    EXPECT_EQ(calls(), std::vector<std::string>{"sendMultiplayerMessage|GS0"}) << "an ignored tap is sent too";
+    tap(topTarget());
+    EXPECT_TRUE(calls().empty()) << "the top half is the remote player";
+
+    post("multiplayer_Ready", "GS2");
+    EXPECT_EQ(game->getTopArea()->getScore(), 2);
+    EXPECT_EQ(topLabel(), "0");
+    seconds(0.2f);
+    EXPECT_EQ(topLabel(), "2");
+}
+
+TEST_F(OnlineBattleTest, WinnerReportsTheEndAndTheConfirmationShowsIt)
+{
+    play();
+    game->getBottomArea()->updateScore(4);
+    tap(bottomTarget());
+    ASSERT_EQ(game->getBattleState(), MainGame::kOver);
+    const int frame = game->getEndFrame();
+    const std::vector<std::string> sent = calls();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "sendMultiplayerMessage|EW" + std::to_string(frame));
+    EXPECT_EQ(sent[1], "sendMultiplayerMessage|GS5");
+    EXPECT_FALSE(game->getBottomArea()->getChildByTag(TouchArea::kWinTag)->isVisible()) << "not before it is confirmed";
+
+    post("multiplayer_Ready", "EL" + std::to_string(frame + 30));
+    seconds(0.2f);
+    EXPECT_TRUE(game->getBottomArea()->getChildByTag(TouchArea::kWinTag)->isVisible());
+    EXPECT_TRUE(game->getTopArea()->getChildByTag(TouchArea::kLoseTag)->isVisible());
+    EXPECT_TRUE(game->getQuitPanel()->isVisible());
+    EXPECT_FALSE(engine::NotificationCenter::getInstance()->hasObserver(game, "multiplayer_Ready"));
+}
+
+TEST_F(OnlineBattleTest, AnEndFromTheOtherDeviceWhileBehindIsADefeat)
+{
+    play();
+    game->getBottomArea()->updateScore(3);
+    post("multiplayer_Ready", "EW900");
+    seconds(0.2f);
+    EXPECT_TRUE(game->getBottomArea()->getChildByTag(TouchArea::kLoseTag)->isVisible());
+    EXPECT_TRUE(game->getTopArea()->getChildByTag(TouchArea::kWinTag)->isVisible());
+    EXPECT_TRUE(made[0]->isFinish());
+    EXPECT_EQ(game->getBattleState(), MainGame::kPlaying) << "the end came from outside";
+    EXPECT_EQ(calls(), std::vector<std::string>{"sendMultiplayerMessage|EL" + std::to_string(game->getEndFrame())});
+    const int leaves = made[0]->leaves;
+    frames(3);
+    EXPECT_GT(made[0]->leaves, leaves) << "a finished statement is left again every frame";
+}
+
+TEST_F(OnlineBattleTest, ALostConnectionShowsOneAlert)
+{
+    play();
+    engine::NotificationCenter::getInstance()->postNotification("multiplayer_GameDisconnect");
+    engine::NotificationCenter::getInstance()->postNotification("multiplayer_GameDisconnect");
+    seconds(0.2f);
+    int alerts = 0;
+    for (engine::Node* child : game->getChildren()) {
+        if (auto* alert = dynamic_cast<AlertLayer*>(child)) {
+            ++alerts;
+            EXPECT_EQ(alert->getLocalZOrder(), 100001);
+        }
+    }
+    EXPECT_EQ(alerts, 1);
+    EXPECT_TRUE(game->getQuitPanel()->isVisible());
+    EXPECT_TRUE(made[0]->isFinish());
 }
 
 } // namespace

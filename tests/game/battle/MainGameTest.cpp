@@ -7,6 +7,7 @@
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/Statement0.h"
+#include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -353,6 +354,21 @@ TEST_F(MainGameTest, ResumeLabelAndBackKeyAfterTheEnd)
     backKey();
     frames(1);
     EXPECT_NE(runningScene(), battle);
+}
+
+TEST_F(MainGameTest, GoingToTheBackgroundPausesAndKeepsAPausedBattlePaused)
+{
+    auto made = playing({4});
+    Node* panel = game->getChildByTag(MainGame::kPausePanelTag);
+    Common::handleOnPause();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(game->getTopArea()->isVisible());
+    Common::handleOnPause();
+    EXPECT_TRUE(panel->isVisible()) << "a second trip to the background does not resume";
+    Common::handleOnResume();
+    EXPECT_TRUE(panel->isVisible()) << "coming back leaves the battle paused";
+    backKey();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(MainGameTest, TimeBarFollowsTheStatement)
