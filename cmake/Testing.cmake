@@ -1,11 +1,16 @@
 include(GoogleTest)
 
+# Every test program shares one main, which ends each test as a frame ends (deferred releases run).
+add_library(zx_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp)
+target_link_libraries(zx_test_main PUBLIC engine_base GTest::gtest)
+target_include_directories(zx_test_main PRIVATE ${PROJECT_SOURCE_DIR})
+
 # zx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One test executable per module; each TEST becomes its own CTest entry.
 function(zx_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zx_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
