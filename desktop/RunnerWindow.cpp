@@ -5,6 +5,9 @@
 
 #ifdef ZX_HAVE_WINDOW
 
+#include "app/GameApp.h"
+#include "app/SceneManager.h"
+#include "common/Common.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/window/Window.h"
@@ -38,6 +41,14 @@ int Runner::runWindow()
     director->setRenderer(&window->getRenderer());
     launch();
     applyChosenSceneAndMode();
+    // Until the menus are in the game, the window opens on a local battle for two people.
+    if (options_.scene < 0 && GameApp::sceneManager != nullptr && !GameApp::sceneManager->hasScene(1) &&
+        GameApp::sceneManager->hasScene(2)) {
+        if (options_.mode.empty()) {
+            applyMode("local");
+        }
+        Common::changeScene(2);
+    }
 
     // Losing the window's focus is what going to the background is on the phone.
     window->setFocusLostCallback([this] { background(); });
