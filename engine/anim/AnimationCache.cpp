@@ -51,17 +51,17 @@ int AnimationCache::addAnimationsWithDictionary(const ValueDict& dict)
     int added = 0;
     for (const auto& entry : animations->asDict()) {
         if (!entry.second.isDict()) continue;
-        const ValueDict& spec = entry.second.asDict();
-        const Value* frames = spec.find("frames");
+        const ValueDict& animationDict = entry.second.asDict();
+        const Value* frames = animationDict.find("frames");
         std::vector<std::string> names;
         if (frames && frames->isArray()) {
             for (const Value& v : frames->asArray()) {
                 if (v.isString()) names.push_back(v.asString());
             }
         }
-        const Value* delay = spec.find("delay");
-        const Value* loops = spec.find("loops");
-        const Value* restore = spec.find("restoreOriginalFrame");
+        const Value* delay = animationDict.find("delay");
+        const Value* loops = animationDict.find("loops");
+        const Value* restore = animationDict.find("restoreOriginalFrame");
         Animation* animation = Animation::createWithFrameNames(names, delay && delay->isNumber() ? delay->asFloat() : 0.1f,
                                                                loops && loops->isNumber() ? unsigned(std::max(0, loops->asInt())) : 1u);
         if (!animation || animation->getFrames().empty()) {
