@@ -13,5 +13,6 @@ fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$runner" "$@"
 else
-  exec "$runner" --headless --demo "$@"
+  # The demo plays a whole practice battle and writes a few screenshots of it.
+  exec "$runner" --headless --demo --draw --seconds 90 "$@"
 fi
