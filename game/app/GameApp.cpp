@@ -199,10 +199,8 @@ bool GameApp::applicationDidFinishLaunching()
     auto* defaults = engine::UserDefaults::getInstance();
     auto* inventory = engine::CurrencyInventory::getInstance();
 
-    // 1.
     Tessaly::initFullScreenAds();
 
-    // 2-3. The frame size comes from the host; the design is 2048 high and as wide as the aspect gives.
     pDirector = engine::Director::getInstance();
     // Fixed height: all 2048 units are shown and the width follows the frame's aspect, in whole units.
     engine::Size frame = pDirector->getFrameSize();
@@ -213,11 +211,10 @@ bool GameApp::applicationDidFinishLaunching()
         pDirector->setDesignHeight(2048);
     }
 
-    // 4.
+    // Every launch starts in English, whatever the main menu stored.
     GameData::langType = Common::getLanguage();
     Common::setupLanguage();
 
-    // 5.
     for (int i = 0; i < GameData::kEntries; ++i) {
         GameData::statementLock[i] = 0;
         GameData::charLock[i] = 0;
@@ -227,12 +224,10 @@ bool GameApp::applicationDidFinishLaunching()
         GameData::charPrice[c.number] = c.price;
     }
 
-    // 6.
     struct tm local = engine::Clock::localNow();
     GameData::bFreeRide = defaults->getIntegerForKey(Keys::kFreeRide, Keys::kFreeRideDefault) == local.tm_wday;
     engine::log("today is %d", local.tm_wday);
 
-    // 7.
     GameData::bDayPass = false;
     pDirector->setDisplayStats(false);
     pDirector->setAnimationInterval(1.0 / 60);
@@ -240,17 +235,16 @@ bool GameApp::applicationDidFinishLaunching()
     // Every change of the balance keeps the mirror current, the first-start gift included.
     inventory->setBalanceChangedCallback(onBalanceChanged);
 
-    // 8.
+    // The first-start gift.
     if (defaults->getBoolForKey(Keys::kStart, Keys::kStartDefault)) {
         inventory->give(kCurrencyItem, 5);
         defaults->setBoolForKey(Keys::kStart, false);
         defaults->flush();
     }
 
-    // 9.
     GameData::cocoa = inventory->balance(kCurrencyItem);
 
-    // 10.
+    // The rewarded-video counter restarts on a new day.
     GameData::videoDate = defaults->getIntegerForKey(Keys::kVideoDate, Keys::kVideoDateDefault);
     int today = Common::getDate();
     if (today > GameData::videoDate) {
@@ -263,7 +257,6 @@ bool GameApp::applicationDidFinishLaunching()
         GameData::videoCount = defaults->getIntegerForKey(Keys::kVideoCount, Keys::kVideoCountDefault);
     }
 
-    // 11.
     GameData::specialOffer = defaults->getBoolForKey(Keys::kFacebook, Keys::kFacebookDefault);
     GameData::referral = defaults->getIntegerForKey(Keys::kReferralNum, Keys::kReferralNumDefault);
     GameData::setReferralId(defaults->getStringForKey(Keys::kReferralId, "").c_str());
@@ -272,12 +265,11 @@ bool GameApp::applicationDidFinishLaunching()
         GameData::referral_cocoa[i] = defaults->getBoolForKey(Keys::kReferralCocoa[i], Keys::kReferralCocoaDefault);
     }
 
-    // 12.
     for (int n = 1; n <= GameData::kStatements; ++n) {
         GameData::statementLock[n] = defaults->getIntegerForKey(Keys::unlockStatement(n), Keys::unlockStatementDefault(n));
     }
 
-    // 13. Compared as signed 32-bit numbers: a stored time in the future also counts as active.
+    // Compared as signed 32-bit numbers: a stored time in the future also counts as active.
     int32_t last = defaults->getIntegerForKey(Keys::kDayPass, Keys::kDayPassDefault);
     int32_t now = static_cast<int32_t>(engine::Clock::time());
     int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(last));
@@ -285,21 +277,18 @@ bool GameApp::applicationDidFinishLaunching()
                 static_cast<long>(elapsed));
     GameData::bDayPass = elapsed < 86400;
 
-    // 14.
     for (int n = 1; n <= GameData::kCharacters; ++n) {
         GameData::charLock[n] = isCharacterAlwaysUnlocked(n) ? 1 : (defaults->getBoolForKey(Keys::unlockChar(n), false) ? 1 : 0);
     }
     engine::log("cocoa = %d", GameData::cocoa);
 
-    // 15.
+    // Free missions last for the free day only.
     GameData::applyDayRule(GameData::bFreeRide || GameData::bDayPass);
 
-    // 16.
     for (int id = 0; id < 3; ++id) {
         Tessaly::cancelLocalNotification(id);
     }
 
-    // 17.
     Common::changeScene(1);
     return true;
 }
