@@ -1,5 +1,6 @@
-// The battle rules must fit the question label (350 x 140 units at font size 50) in every language, with the
-// longest words the battle can fill in, and every glyph must come from a font we ship or fall back to.
+// Texts must fit the places the game prints them, in every language, laid out by the engine itself: the battle
+// rules in the question label (350 x 140 units at size 50) with the longest words the battle fills in, the
+// alerts above their buttons, the one-line labels across a phone's width. Every glyph must have a font.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,28 @@
 using namespace restest;
 
 namespace {
+
+struct Layout {
+    int lines = 0;
+    float widest = 0;
+    int missing = 0;
+};
+
+Layout layout(const std::string& text, float size, float areaWidth, float areaHeight)
+{
+    engine::TextStyle style;
+    style.fontSize = size;
+    style.area = engine::Size(areaWidth, areaHeight);
+    style.hAlign = engine::TextHAlign::Center;
+    style.vAlign = engine::TextVAlign::Center;
+    engine::TextImage img;
+    Layout out;
+    if (!engine::TextRasterizer::rasterize(text, locate("2048", "en", "bradybun.ttf"), style, false, img)) return out;
+    out.lines = img.lineCount;
+    out.missing = img.missingGlyphs;
+    for (float w : img.lineWidths) out.widest = std::max(out.widest, w);
+    return out;
+}
 
 std::string longestOf(const engine::ValueDict& d, const std::vector<std::string>& keys)
 {
@@ -65,6 +88,57 @@ TEST(QuestionTextFit, RulesFitTheQuestionLabelInEveryLanguage)
             // Two lines of size 50 are what 140 units hold.
             EXPECT_LE(img.lineCount, 2) << r.first << " in " << lang << ": " << r.second;
             for (float w : img.lineWidths) EXPECT_LE(w, 350.5f) << r.first << " in " << lang << ": " << r.second;
+        }
+    }
+}
+
+TEST(TextFit, MenuAndAlertTextsFitTheirPlaces)
+{
+    // Key, font size, text area width (0: one line, no wrapping), widest line allowed, most lines allowed.
+    struct Place {
+        const char* key;
+        float size, area, maxWidth;
+        int maxLines;
+    };
+    const Place places[] = {
+        {"select_char", 105, 0, 1100, 1},      // carousel title across the screen
+        {"game_quit", 150, 0, 1100, 1},        // pause panel
+        {"game_resume", 150, 0, 1100, 1},
+        {"msg_confirmexit", 60, 0, 1100, 1},   // exit confirmation
+        {"facebook_like", 80, 0, 760, 1},      // store rows: text button left of the reward
+        {"watch_video", 80, 0, 760, 1},
+        {"not_enough_cocoa", 80, 1000, 1000, 3},  // alerts: three lines stay clear of the buttons
+        {"msg_forceupdate", 80, 1000, 1000, 3},
+        {"unlock_character", 80, 1000, 1000, 3},
+        {"unlock_statement", 80, 1000, 1000, 3},
+        {"referral_text", 80, 1000, 1000, 10},  // referral details, a 1000 x 1000 area
+    };
+    for (const char* lang : kLanguages) {
+        engine::ValueDict d = readPlist(locate("2048", lang, std::string("static_data_") + lang + ".plist"));
+        ASSERT_FALSE(d.empty()) << lang;
+        for (const Place& p : places) {
+            ASSERT_TRUE(d.find(p.key)) << p.key;
+            std::string text = d.find(p.key)->asString();
+            char buf[1024];
+            if (std::string(p.key) == "unlock_character") {
+                std::snprintf(buf, sizeof buf, text.c_str(), 10, 8);
+                text = buf;
+            } else if (std::string(p.key) == "unlock_statement") {
+                std::snprintf(buf, sizeof buf, text.c_str(), 10);
+                text = buf;
+            }
+            Layout l = layout(text, p.size, p.area, 0);
+            EXPECT_EQ(l.missing, 0) << p.key << " in " << lang;
+            EXPECT_LE(l.lines, p.maxLines) << p.key << " in " << lang << ": " << text;
+            EXPECT_LE(l.widest, p.maxWidth) << p.key << " in " << lang << ": " << text;
+        }
+        for (int n = 1; n <= 9; ++n) {
+            // Encyclopedia descriptions: size 50 in a 500 x 800 area.
+            std::string key = "char_" + std::to_string(n) + "_desc";
+            ASSERT_TRUE(d.find(key)) << key;
+            Layout l = layout(d.find(key)->asString(), 50, 500, 0);
+            EXPECT_EQ(l.missing, 0) << key << " in " << lang;
+            EXPECT_LE(l.lines, 13) << key << " in " << lang;
         }
     }
 }
