@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Director.h"
+#include "engine/system/MessageBox.h"
 #include "engine/ui/TextInput.h"
 
 #include <SDL.h>
@@ -119,12 +120,15 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight)
         else
             SDL_StopTextInput();
     });
+    // Message boxes become dialogs over this window while it lives.
+    MessageBox::setPresenter(MessageBox::sdlPresenter(window));
     return true;
 }
 
 Window::~Window()
 {
     TextInput::setKeyboardListener(nullptr);
+    if (window_) MessageBox::setPresenter(nullptr);
     Director* director = Director::getInstance();
     if (renderer_ && director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
     renderer_.reset();
