@@ -167,6 +167,20 @@ TEST_F(OnlineBattleTest, WinnerReportsTheEndAndTheConfirmationShowsIt)
     EXPECT_FALSE(engine::NotificationCenter::getInstance()->hasObserver(game, "multiplayer_Ready"));
 }
 
+TEST_F(OnlineBattleTest, BothReachingFiveInTheSameFrameCountLoseBoth)
+{
+    play();
+    game->getBottomArea()->updateScore(4);
+    tap(bottomTarget());
+    const int frame = game->getEndFrame();
+    calls();
+    post("multiplayer_Ready", "EW" + std::to_string(frame));
+    seconds(0.2f);
+    EXPECT_TRUE(game->getBottomArea()->getChildByTag(TouchArea::kLoseTag)->isVisible());
+    EXPECT_FALSE(game->getBottomArea()->getChildByTag(TouchArea::kWinTag)->isVisible());
+    EXPECT_EQ(calls(), std::vector<std::string>{"sendMultiplayerMessage|EL" + std::to_string(game->getFrameCounter())});
+}
+
 TEST_F(OnlineBattleTest, AnEndFromTheOtherDeviceWhileBehindIsADefeat)
 {
     play();
