@@ -183,6 +183,9 @@ bool writeScreenPreview(const std::string& resources, const std::string& lang, c
     out.clear(hex(0x101010));
     for (size_t i = 0; i < screens.size(); ++i) out.composite(screens[i].img.downsample2(), 10 + static_cast<int>(i) * (static_cast<int>(kW / 2) + 10), 10);
     if (!writePng(out, outPng)) return false;
+    // Each screen also on its own at full size, for a closer look.
+    std::string stem = outPng.size() > 4 ? outPng.substr(0, outPng.size() - 4) : outPng;
+    for (size_t i = 0; i < screens.size(); ++i) writePng(screens[i].img, stem + "-" + std::to_string(i + 1) + ".png");
     std::printf("preview: %s\n", outPng.c_str());
     return true;
 }

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "Audio.h"
-#include "ContactSheet.h"
 #include "Files.h"
 #include "Manifest.h"
 #include "Sheet.h"
@@ -57,20 +56,15 @@ bool copyFont(const std::string& from, const std::string& to)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: zx-resgen --out DIR --font FILE [--font FALLBACK...] [--espeak PROGRAM]\n"
-                 "       zx-resgen --contact-sheet OUT.png [--resources DIR] [--lang CODE] [--pages HEIGHT]\n"
-                 "       zx-resgen --preview OUT.png [--resources DIR] [--lang CODE]\n");
+                 "usage: zx-resgen --out DIR [--font FILE [--font FALLBACK...]] [--espeak PROGRAM]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string out, contact, preview;
+    std::string out;
     std::string espeak = ZX_RESGEN_DEFAULT_ESPEAK;
-    std::string resources = ZX_RESGEN_DEFAULT_RESOURCES;
-    std::string lang = "en";
-    int pageHeight = 0;
     std::vector<std::string> fonts;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -78,11 +72,6 @@ int main(int argc, char** argv)
         if (a == "--out") out = next();
         else if (a == "--font") fonts.push_back(next());
         else if (a == "--espeak") espeak = next();
-        else if (a == "--contact-sheet") contact = next();
-        else if (a == "--resources") resources = next();
-        else if (a == "--lang") lang = next();
-        else if (a == "--preview") preview = next();
-        else if (a == "--pages") pageHeight = std::atoi(next().c_str());
         else {
             usage();
             return 2;
@@ -98,18 +87,11 @@ int main(int argc, char** argv)
             start = end + 1;
         }
     }
-    if ((out.empty() && contact.empty() && preview.empty()) || fonts.empty()) {
+    if (out.empty() || fonts.empty()) {
         usage();
         return 2;
     }
     if (!initFonts(fonts)) return 1;
-
-    if (!preview.empty()) return writeScreenPreview(resources, lang, preview) ? 0 : 1;
-    if (!contact.empty()) {
-        bool ok = writeContactSheet(resources, lang, contact, pageHeight);
-        shutdownFonts();
-        return ok ? 0 : 1;
-    }
 
     auto t0 = std::chrono::steady_clock::now();
     bool ok = copyFont(fonts.front(), out + "/bradybun.ttf");
