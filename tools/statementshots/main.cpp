@@ -1,0 +1,405 @@
+// zx-statementshots [--at SECONDS] OUTDIR [N ...]: plays a local two-player battle headless for each statement (all of
+// 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its question is on screen. Statement 0
+// is the countdown. The battle is the game's own scene, started and tapped as players would.
+//
+// Every picture is checked before it is written: with the battle's four drawing layers hidden the frame
+// must change in both halves, so a statement that draws for one player only (or for nobody) fails the
+// run. Statements missing from this build are reported and skipped.
+
+#include "app/GameApp.h"
+#include "battle/MainGame.h"
+#include "battle/TouchArea.h"
+#include "battle/statements/StatementBase.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/HeadlessGLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// 9:16 portrait, as a phone holds it.
+constexpr int kFrameWidth = 576;
+constexpr int kFrameHeight = 1024;
+constexpr int kBattleScene = 2;
+// A fixed clock and seed, so every run draws the same pictures.
+constexpr double kStartTime = 1767225600.0;
+constexpr long kSeed = 20240601;
+
+// A pixel counts as drawn by the statement when a channel moves by more than this.
+constexpr int kPixelThreshold = 24;
+// Share of a half's pixels the statement must change there; a question label alone is well above it.
+constexpr double kMinShare = 0.002;
+
+// When a statement shows a time bar, its picture is taken this far into a question (share of the bar left).
+constexpr float kBarLeftAtShot = 0.6f;
+// Seconds after a statement without a time bar becomes current before its picture is taken: long enough
+// for its first question to be built and for entry animations to settle.
+const float kShotDelay[MainGame::kStatementCount] = {
+    1.5f,  // 0: after the tutorial is tapped away, the yellow light
+    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+};
+
+struct Host {
+    std::unique_ptr<engine::HeadlessGLContext> gl;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<GameApp> app;
+    std::string writable;
+};
+
+void frames(int count)
+{
+    auto* director = engine::Director::getInstance();
+    for (int i = 0; i < count && !director->isEnded(); ++i) {
+        engine::Clock::advance(kFrame);
+        director->mainLoop(kFrame);
+    }
+}
+
+bool framesUntil(const std::function<bool()>& done, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (done()) {
+            return true;
+        }
+        frames(1);
+    }
+    return done();
+}
+
+MainGame* battle()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<MainGame*>(scene->getChildByTag(Common::kMainLayerTag)) : nullptr;
+}
+
+engine::Vec2 worldPosition(engine::Node* node)
+{
+    engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+// Two fingers at once, held for one frame.
+void tap(const std::vector<engine::Vec2>& points)
+{
+    auto* director = engine::Director::getInstance();
+    for (size_t i = 0; i < points.size(); ++i) {
+        director->queueTouchBegan(static_cast<int>(i) + 1, points[i]);
+    }
+    frames(1);
+    for (size_t i = 0; i < points.size(); ++i) {
+        director->queueTouchEnded(static_cast<int>(i) + 1, points[i]);
+    }
+    frames(1);
+}
+
+// The player's tap target: the first item of the area's menu.
+bool tapTarget(TouchArea* area, engine::Vec2& at)
+{
+    engine::Node* menu = area ? area->getChildByTag(TouchArea::kMenuTag) : nullptr;
+    if (!menu || menu->getChildren().empty()) {
+        return false;
+    }
+    at = worldPosition(menu->getChildren().front());
+    return true;
+}
+
+std::vector<unsigned char> render(Host& host)
+{
+    auto* director = engine::Director::getInstance();
+    host.gl->makeCurrent();
+    host.gl->bindFramebuffer();
+    host.renderer->beginFrame(director->getFrameSize(),
+                              engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()),
+                              director->getClearColor());
+    if (engine::Scene* scene = director->getRunningScene()) {
+        scene->visit(*host.renderer, engine::AffineTransform::identity());
+    }
+    host.renderer->endFrame();
+    return host.gl->readPixels();
+}
+
+// Share of pixels in rows [from, to) that differ between two frames.
+double changedShare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width, int from,
+                    int to)
+{
+    long changed = 0;
+    for (int y = from; y < to; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > kPixelThreshold) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+    }
+    return double(changed) / (double(width) * (to - from));
+}
+
+// Draws the frame, checks the statement's share of each half and writes the picture. False on failure.
+bool shoot(Host& host, MainGame* game, int n, const std::string& path)
+{
+    const std::vector<unsigned char> full = render(host);
+    static const int kLayers[] = {MainGame::kUpperTopTag, MainGame::kUpperBottomTag, MainGame::kLowerTopTag,
+                                  MainGame::kLowerBottomTag};
+    bool wasVisible[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (engine::Node* layer = game->getChildByTag(kLayers[i])) {
+            wasVisible[i] = layer->isVisible();
+            layer->setVisible(false);
+        }
+    }
+    const std::vector<unsigned char> bare = render(host);
+    for (int i = 0; i < 4; ++i) {
+        if (engine::Node* layer = game->getChildByTag(kLayers[i])) {
+            layer->setVisible(wasVisible[i]);
+        }
+    }
+    const int w = host.gl->width();
+    const int h = host.gl->height();
+    const size_t size = static_cast<size_t>(w) * h * 4;
+    if (full.size() != size || bare.size() != size) {
+        std::fprintf(stderr, "statement %d: the frame could not be read back\n", n);
+        return false;
+    }
+    // Rows run top first: the top player's half comes first.
+    const double top = changedShare(full, bare, w, 0, h / 2);
+    const double bottom = changedShare(full, bare, w, h / 2, h);
+    if (!engine::writePNG(path, full.data(), w, h)) {
+        std::fprintf(stderr, "statement %d: cannot write %s\n", n, path.c_str());
+        return false;
+    }
+    const bool ok = top >= kMinShare && bottom >= kMinShare;
+    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%)%s\n", n, path.c_str(), top * 100,
+                bottom * 100, ok ? "" : "  <- a half shows nothing of the statement");
+    return ok;
+}
+
+// Only statement n is selected for the battle (0: any, the countdown comes first anyway).
+void selectOnly(int n)
+{
+    for (int i = 1; i <= GameData::kStatements; ++i) {
+        GameData::statementLock[i] = (i == n || (n == 0 && i == 1)) ? 1 : 0;
+    }
+}
+
+enum class Result { kShot, kSkipped, kFailed };
+
+Result shootStatement(Host& host, int n, const std::string& outdir, float at)
+{
+    selectOnly(n);
+    GameData::bParctice = false;
+    GameData::bMultiplayerMode = 0;
+    Common::changeScene(kBattleScene);
+    frames(1);
+    MainGame* game = battle();
+    if (!game) {
+        std::fprintf(stderr, "statement %d: the battle scene did not start\n", n);
+        return Result::kFailed;
+    }
+    if (!game->getStatement(n)) {
+        std::printf("statement %2d: not in this build, skipped\n", n);
+        return Result::kSkipped;
+    }
+
+    if (!framesUntil([&] { return game->getBattleState() == MainGame::kSelecting; }, 60)) {
+        std::fprintf(stderr, "statement %d: character selection did not start\n", n);
+        return Result::kFailed;
+    }
+    // Let the carousels slide in, then both players take the middle character at the same moment. The top
+    // carousel is turned about the screen's centre, so its confirm button sits mirrored.
+    frames(60);
+    const engine::Size visible = Common::getVisibleSize();
+    const engine::Vec2 bottomConfirm(visible.width / 2, 450.f);
+    const engine::Vec2 topConfirm(visible.width - bottomConfirm.x, visible.height - bottomConfirm.y);
+    tap({topConfirm, bottomConfirm});
+    if (!framesUntil([&] { return game->getBattleState() == MainGame::kPlaying; }, 600)) {
+        std::fprintf(stderr, "statement %d: the players' choices did not start the battle\n", n);
+        return Result::kFailed;
+    }
+
+    // The tutorial waits for a tap on one device.
+    frames(30);
+    engine::Vec2 bottomTarget;
+    if (!tapTarget(game->getBottomArea(), bottomTarget)) {
+        std::fprintf(stderr, "statement %d: the bottom player has no tap target\n", n);
+        return Result::kFailed;
+    }
+    tap({bottomTarget});
+
+    StatementBase* wanted = game->getStatement(n);
+    if (n != 0 && !framesUntil([&] { return game->getCurrentStatement() == wanted; }, 600)) {
+        std::fprintf(stderr, "statement %d: the countdown did not lead to it\n", n);
+        return Result::kFailed;
+    }
+
+    // From here frames draw as on the phone, so off-screen canvases (the colour box) are painted. Selection
+    // and countdown run undrawn: on a software rasteriser drawing is nearly all of the cost.
+    auto* director = engine::Director::getInstance();
+    director->setRenderer(host.renderer.get());
+    struct Undraw {
+        ~Undraw() { engine::Director::getInstance()->setRenderer(nullptr); }
+    } undraw;
+
+    if (at >= 0.f) {
+        frames(static_cast<int>(at * 60.f + 0.5f));
+    } else if (n != 0 && wanted->showTimeBar()) {
+        // A question that began while frames were drawn, some way into it.
+        float last = wanted->getCountdownTime();
+        bool fresh = false;
+        const bool reached = framesUntil(
+            [&] {
+                const float left = wanted->getCountdownTime();
+                fresh = fresh || left > last;
+                last = left;
+                return fresh && left <= kBarLeftAtShot;
+            },
+            600);
+        if (!reached) {
+            std::fprintf(stderr, "statement %d: no new question within ten seconds\n", n);
+            return Result::kFailed;
+        }
+    } else {
+        frames(static_cast<int>(kShotDelay[n] * 60.f + 0.5f));
+    }
+    if (game->getBattleState() != MainGame::kPlaying || game->getCurrentStatement() != wanted) {
+        std::fprintf(stderr, "statement %d: no longer current when its picture was due\n", n);
+        return Result::kFailed;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/statement_%02d.png", n);
+    return shoot(host, game, n, outdir + name) ? Result::kShot : Result::kFailed;
+}
+
+bool prepare(Host& host)
+{
+    char pattern[] = "/tmp/zx-statementshots-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) {
+        std::fprintf(stderr, "cannot make a temporary writable folder\n");
+        return false;
+    }
+    host.writable = dir;
+    auto* files = engine::FileUtils::getInstance();
+    files->setWritablePath(host.writable + "/");
+    files->setSearchPaths({ZX_RESOURCE_DIR});
+
+    auto* director = engine::Director::getInstance();
+    director->setFrameSize(engine::Size(float(kFrameWidth), float(kFrameHeight)));
+    engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
+    engine::Clock::setFixed(kStartTime);
+    srand48(kSeed);
+
+    // GL before the game, so every texture it loads is uploaded.
+    host.gl = engine::HeadlessGLContext::create(kFrameWidth, kFrameHeight);
+    if (!host.gl) {
+        std::fprintf(stderr, "no off-screen GL context could be made\n");
+        return false;
+    }
+    host.renderer = std::make_unique<engine::Renderer>(true);
+    host.app = std::make_unique<GameApp>();
+    host.app->applicationDidFinishLaunching();
+    return true;
+}
+
+void teardown(Host& host)
+{
+    auto* director = engine::Director::getInstance();
+    director->setRenderer(nullptr);
+    director->resetForTests();
+    host.app.reset();
+    host.renderer.reset();
+    host.gl.reset();
+    engine::AudioEngine::getInstance()->shutdown();
+    if (!host.writable.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(host.writable, ignored);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --at SECONDS: every picture that long after its statement became current (to look at other moments).
+    float at = -1.f;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--at") {
+        char* end = nullptr;
+        at = std::strtof(argv[2], &end);
+        if (end == argv[2] || *end != '\0' || !(at >= 0.f && at <= 60.f)) {
+            std::fprintf(stderr, "--at needs seconds from 0 to 60: %s\n", argv[2]);
+            return 2;
+        }
+        first = 3;
+    }
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--at SECONDS] OUTDIR [STATEMENT ...]\n", argv[0]);
+        return 2;
+    }
+    const std::string outdir = argv[first];
+    std::vector<int> wanted;
+    for (int i = first + 1; i < argc; ++i) {
+        char* end = nullptr;
+        long n = std::strtol(argv[i], &end, 10);
+        if (end == argv[i] || *end != '\0' || n < 0 || n >= MainGame::kStatementCount) {
+            std::fprintf(stderr, "not a statement number (0..%d): %s\n", MainGame::kStatementCount - 1, argv[i]);
+            return 2;
+        }
+        wanted.push_back(static_cast<int>(n));
+    }
+    if (wanted.empty()) {
+        for (int n = 0; n < MainGame::kStatementCount; ++n) {
+            wanted.push_back(n);
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(outdir, error);
+    if (!std::filesystem::is_directory(outdir)) {
+        std::fprintf(stderr, "cannot make %s\n", outdir.c_str());
+        return 1;
+    }
+
+    Host host;
+    if (!prepare(host)) {
+        teardown(host);
+        return 1;
+    }
+    int shot = 0;
+    int failed = 0;
+    std::string skipped;
+    for (int n : wanted) {
+        switch (shootStatement(host, n, outdir, at)) {
+        case Result::kShot:
+            ++shot;
+            break;
+        case Result::kSkipped:
+            skipped += " " + std::to_string(n);
+            break;
+        case Result::kFailed:
+            ++failed;
+            break;
+        }
+    }
+    teardown(host);
+    std::printf("%d picture(s) in %s; %d failed; skipped:%s\n", shot, outdir.c_str(), failed,
+                skipped.empty() ? " none" : skipped.c_str());
+    return failed == 0 && shot > 0 ? 0 : 1;
+}
