@@ -171,7 +171,7 @@ TEST(ResourceTree, SheetsMatchTheirTexturesAndFramesFitInside)
         EXPECT_EQ(static_cast<int>(size.width), tw) << path;
         EXPECT_EQ(static_cast<int>(size.height), th) << path;
         EXPECT_LE(tw, 2048) << path;
-        EXPECT_LE(th, 4096) << path;
+        EXPECT_LE(th, 2048) << path;
         for (const auto& e : d.find("frames")->asDict()) {
             const engine::ValueDict& f = e.second.asDict();
             ASSERT_TRUE(f.find("frame") && f.find("offset") && f.find("rotated") && f.find("sourceSize")) << e.first;

@@ -52,9 +52,9 @@ Image beam(int index, int count, float height, float spreadTop, RGBA colour, flo
     Image img(w, static_cast<int>(height));
     float k = index - (count - 1) / 2.0f;
     float bx = w / 2.0f + k * 50, tx = w / 2.0f + k * spreadTop;
-    float bw = 60, tw = 240;
+    float bw = 50, tw = 170;
     for (int layer = 0; layer < 2; ++layer) {
-        float g = layer == 0 ? 1.8f : 1.0f;
+        float g = layer == 0 ? 1.5f : 1.0f;
         float a = layer == 0 ? alpha * 0.35f : alpha;
         Shape s = polygon({bx - bw * g / 2, height, tx - tw * g / 2, 0, tx + tw * g / 2, 0, bx + bw * g / 2, height});
         img.fill(s, [=](float, float y) { return withAlpha(colour, a * std::pow(y / height, 1.6f)); });
@@ -96,7 +96,7 @@ Image panelCaption(const std::string& text)
 // Store page buttons: a framed picture.
 Image storeTile(RGBA c, void (*content)(Image&, float, float), bool grey)
 {
-    Image img(420, 400);
+    Image img(420, 390);
     Shape tile = roundRect(14, 10, 392, 370, 44);
     img.shadow(tile, 0, 10, 10, 0.35f);
     img.fillOutlined(tile, vgrad(10, shade(c, 1.3f), 380, shade(c, 0.75f)), pal::ink, 6);
@@ -177,10 +177,11 @@ Image pediaName(int n, Lang lang)
     return captionText(lang == Th ? cn.thai : cn.latin, 460, 110, pal::yellow, pal::orange);
 }
 
+// Shown at twice its size and dimmed behind the description, so a small picture is enough.
 Image pediaPicture(int n)
 {
-    Image img(320, 460);
-    drawBody(img, 160, 20, 430, n);
+    Image img(220, 316);
+    drawBody(img, 110, 8, 300, n);
     return img;
 }
 
@@ -354,18 +355,18 @@ Image ansBox()
 
 Image sidePillar()
 {
-    Image img(240, 1024);
-    Shape p = roundRect(20, 0, 200, 1024, 30);
-    img.fill(p, hgrad(20, hex(0x1f1240, 0.9f), 220, hex(0x3b2670, 0.9f)));
-    for (int i = 0; i < 12; ++i) img.fill(circle(120, 60 + i * 84.0f, 16), withAlpha(i % 2 ? pal::pink : pal::yellow, 0.85f));
-    img.fill(roundRect(20, 0, 10, 1024, 5), withAlpha(pal::yellow, 0.8f));
-    img.fill(roundRect(210, 0, 10, 1024, 5), withAlpha(pal::yellow, 0.8f));
+    Image img(200, 1000);
+    Shape p = roundRect(0, 0, 200, 1000, 30);
+    img.fill(p, hgrad(0, hex(0x1f1240, 0.9f), 200, hex(0x3b2670, 0.9f)));
+    for (int i = 0; i < 12; ++i) img.fill(circle(100, 60 + i * 80.0f, 16), withAlpha(i % 2 ? pal::pink : pal::yellow, 0.85f));
+    img.fill(roundRect(0, 0, 10, 1000, 5), withAlpha(pal::yellow, 0.8f));
+    img.fill(roundRect(190, 0, 10, 1000, 5), withAlpha(pal::yellow, 0.8f));
     return img;
 }
 
 Image resultBanner(const std::string& word, bool won)
 {
-    Image img(900, 340);
+    Image img(900, 320);
     RGBA c = won ? pal::yellow : hex(0x8d8aa9);
     if (won) {
         for (int i = 0; i < 16; ++i) {
@@ -411,31 +412,32 @@ Image trafficLight(RGBA c, bool lit)
 Image magnifier()
 {
     // A frame round the 800 x 800 window with a handle at the lower right; the middle stays clear.
-    Image img(1080, 1080);
-    float o = 440;  // window half size plus rim
-    Shape rim = subtract(roundRect(540 - o - 20, 540 - o - 20, 2 * o + 40, 2 * o + 40, 110), roundRect(540 - 400, 540 - 400, 800, 800, 60));
-    img.fillOutlined(capsule(540 + o - 20, 540 + o - 20, 1050, 1050, 34), vgrad(900, hex(0x9a5a30), 1060, hex(0x5a3018)), pal::ink, 7);
-    img.shadow(rim, 0, 10, 12, 0.35f);
-    img.fillOutlined(rim, vgrad(60, hex(0xf2f5fa), 1020, hex(0x9aa6b8)), pal::ink, 8);
-    img.fill(subtract(roundRect(540 - 400, 540 - 400, 800, 800, 60), roundRect(540 - 392, 540 - 392, 784, 784, 56)), withAlpha(pal::white, 0.6f));
+    Image img(920, 920);
+    const float c = 455, inner = 400, outer = 440;
+    Shape rim = subtract(roundRect(c - outer, c - outer, 2 * outer, 2 * outer, 100), roundRect(c - inner, c - inner, 2 * inner, 2 * inner, 60));
+    img.fillOutlined(capsule(c + outer - 40, c + outer - 40, 894, 894, 24), vgrad(860, hex(0x9a5a30), 950, hex(0x5a3018)), pal::ink, 6);
+    img.shadow(rim, 0, 8, 10, 0.35f);
+    img.fillOutlined(rim, vgrad(c - outer, hex(0xf2f5fa), c + outer, hex(0x9aa6b8)), pal::ink, 7);
+    img.fill(subtract(roundRect(c - inner, c - inner, 2 * inner, 2 * inner, 60), roundRect(c - inner + 8, c - inner + 8, 2 * inner - 16, 2 * inner - 16, 56)),
+             withAlpha(pal::white, 0.6f));
     // Glass glint in a corner.
-    img.fill(capsule(540 - 340, 540 - 250, 540 - 250, 540 - 340, 10), withAlpha(pal::white, 0.55f));
+    img.fill(capsule(c - 340, c - 250, c - 250, c - 340, 10), withAlpha(pal::white, 0.55f));
     return img;
 }
 
 Image brickWall()
 {
-    Image img(560, 720);
+    Image img(560, 660);
     const float bw = 120, bh = 56;
-    img.fill(roundRect(0, 0, 560, 720, 16), hex(0x6b3322));
-    for (int row = 0; row < 13; ++row)
+    img.fill(roundRect(0, 0, 560, 660, 16), hex(0x6b3322));
+    for (int row = 0; row < 11; ++row)
         for (int col = -1; col < 6; ++col) {
             float x = col * (bw + 8) + (row % 2 ? bw / 2 : 0) + 4, y = row * (bh + 8) + 4;
             float shadeF = 0.85f + 0.15f * (((row * 7 + col * 3) % 5) / 4.0f);
-            Shape brick = intersect(roundRect(x, y, bw, bh, 8), roundRect(4, 4, 552, 712, 14));
+            Shape brick = intersect(roundRect(x, y, bw, bh, 8), roundRect(4, 4, 552, 652, 14));
             img.fill(brick, vgrad(y, shade(hex(0xd0704a), shadeF * 1.1f), y + bh, shade(hex(0xb0553a), shadeF)));
         }
-    img.fill(subtract(roundRect(0, 0, 560, 720, 16), roundRect(6, 6, 548, 708, 12)), pal::ink);
+    img.fill(subtract(roundRect(0, 0, 560, 660, 16), roundRect(6, 6, 548, 648, 12)), pal::ink);
     return img;
 }
 
@@ -699,14 +701,14 @@ std::vector<SheetSpec> buildSheets()
     SheetSpec mainmenu{"mainmenu", {}};
     static const RGBA beamCols[6] = {pal::pink, pal::yellow, pal::teal, pal::teal, pal::yellow, pal::pink};
     for (int i = 1; i <= 6; ++i)
-        mainmenu.frames.push_back(neutral(fmt("settings_lighting_%db.png", i), [i] { return beam(i - 1, 6, 1000, 170, beamCols[i - 1], 0.7f); }));
+        mainmenu.frames.push_back(neutral(fmt("settings_lighting_%db.png", i), [i] { return beam(i - 1, 6, 800, 150, beamCols[i - 1], 0.7f); }));
     mainmenu.frames.push_back(neutral("white_bar.png", whiteBar));
     const char* titles[5][2] = {{"title_selectgame.png", "art_title_selectgame"}, {"title_pedia.png", "art_title_pedia"},
                                 {"title_shop.png", "art_title_shop"}, {"title_referral.png", "art_title_referral"},
                                 {"title_multiplayer.png", "art_title_multiplayer"}};
     for (auto& t : titles) {
         std::string key = t[1];
-        mainmenu.frames.push_back(worded(t[0], [key](Lang l) { return titleText(text(key, l), 1000, 150); }));
+        mainmenu.frames.push_back(worded(t[0], [key](Lang l) { return titleText(text(key, l), 960, 144); }));
     }
     mainmenu.frames.push_back(neutral("button_close.png", [] { return roundButton(150, pal::red, iconClose, State::Normal); }));
     mainmenu.frames.push_back(neutral("button_close_sm.png", [] { return roundButton(150, pal::red, iconClose, State::Pressed); }));
@@ -754,7 +756,7 @@ std::vector<SheetSpec> buildSheets()
     lang.frames.push_back(neutral("button_lang.png", [] { return roundButton(150, pal::yellow, iconGlobe, State::Normal, 2.1f); }));
     static const RGBA menuBeams[6] = {pal::purple, pal::pink, pal::yellow, pal::yellow, pal::pink, pal::purple};
     for (int i = 1; i <= 6; ++i) {
-        lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 1, i), [i] { return beam(i - 1, 6, 1100, 200, menuBeams[i - 1], 0.75f); }));
+        lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 1, i), [i] { return beam(i - 1, 6, 900, 170, menuBeams[i - 1], 0.75f); }));
         lang.frames.push_back(neutral(fmt2("screen_menu_light_%d_%d.png", 2, i), [i] { return lamp(i - 1); }));
     }
     for (int i = 1; i <= 3; ++i) lang.frames.push_back(neutral(fmt("screen_menu_logo%d.png", i), [i] { return gameLogo(i); }));
@@ -822,8 +824,9 @@ std::vector<SheetSpec> buildSheets()
 
     SheetSpec icon{"icon", {}};
     for (int n = 1; n <= 12; ++n) {
-        icon.frames.push_back(neutral(fmt("statement%d_icon.png", n), [n] { return missionTile(n); }));
-        icon.frames.push_back(neutral(fmt("statement%d_icon_g.png", n), [n] { return greyed(missionTile(n)); }));
+        // Drawn on a 380 grid and set down to 350 so that all 24 icons share one 2048 sheet.
+        icon.frames.push_back(neutral(fmt("statement%d_icon.png", n), [n] { return missionTile(n).scaled(350, 350); }));
+        icon.frames.push_back(neutral(fmt("statement%d_icon_g.png", n), [n] { return greyed(missionTile(n)).scaled(350, 350); }));
     }
     icon.frames.push_back(neutral("lock.png", [] {
         Image img(150, 170);

@@ -152,6 +152,10 @@ bool writeScreenPreview(const std::string& resources, const std::string& lang, c
     store.put("shop_cocoa.png", w / 2 - 450, 100);
     store.label("x5", w / 2 - 300, 100, 120, pal::orange);
 
+    Lang l = En;
+    for (int i = 0; i < LangCount; ++i)
+        if (lang == kLangCodes[i]) l = static_cast<Lang>(i);
+    const std::string rule = text("statement_1_1", l);
     // Battle: both halves after the players are ready, the countdown lights on the top player's layer.
     Screen& battle = screens[3];
     battle.put("main_menu_bg.jpg", w / 2, kH / 2);
@@ -164,7 +168,7 @@ bool writeScreenPreview(const std::string& resources, const std::string& lang, c
         battle.put("ans_box.png", w / 2 + 430, 400, 0.5f, 0.5f, 1, 0, t);
         battle.put(t ? "score_-2.png" : "score_3.png", w / 2 + 430, 400, 0.5f, 0.5f, 1, 0, t);
         battle.label(t ? "-2" : "3", w / 2 + 430, 400, 128, pal::white, t);
-        battle.label(t ? "Tap when the sum is right!" : "Tap when the sum is right!", w / 2 + 200, 170, 42, pal::white, t);
+        battle.label(rule, w / 2 + 200, 170, 42, pal::white, t);
         battle.label("3 + 4 = 7", w / 2, kH / 3 + 100, 150, pal::white, t);
     }
     battle.put("time_bar.png", w / 2 - 550, kH / 2, 0.5f, 0.5f, 1, 0);

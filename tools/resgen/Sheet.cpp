@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "Files.h"
 
@@ -26,12 +27,13 @@ int nextPow2(int v)
     return p;
 }
 
-// Shelf packing, tallest first; returns the used height.
+// Shelf packing in the given order; returns the used height, or -1 when a picture is wider than the sheet.
 int shelfPack(std::vector<Placed*>& order, int width)
 {
     int x = 0, y = 0, shelf = 0;
     for (Placed* p : order) {
         int w = p->cut.width() + kPadding, h = p->cut.height() + kPadding;
+        if (w > width) return -1;
         if (x + w > width) {
             x = 0;
             y += shelf;
@@ -43,6 +45,63 @@ int shelfPack(std::vector<Placed*>& order, int width)
         shelf = std::max(shelf, h);
     }
     return y + shelf;
+}
+
+// Skyline packing in the given order: each picture goes where its top ends lowest (then leftmost). Returns the used
+// height, or -1 when a picture is wider than the sheet.
+int skylinePack(std::vector<Placed*>& order, int width, bool lowestBase)
+{
+    struct Segment {
+        int x, y, w;
+    };
+    std::vector<Segment> sky = {{0, 0, width}};
+    int used = 0;
+    for (Placed* p : order) {
+        int w = p->cut.width() + kPadding, h = p->cut.height() + kPadding;
+        if (w > width) return -1;
+        int bestY = 1 << 30, bestX = 0;
+        size_t bestI = 0;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            if (sky[i].x + w > width) break;
+            // The picture rests on the highest segment it spans.
+            int y = 0, covered = 0;
+            for (size_t k = i; k < sky.size() && covered < w; ++k) {
+                y = std::max(y, sky[k].y);
+                covered = sky[k].x + sky[k].w - sky[i].x;
+            }
+            // Either the lowest top or the lowest resting place; the caller tries both.
+            int score = lowestBase ? y : y + h;
+            if (score < bestY || (score == bestY && sky[i].x < bestX)) {
+                bestY = score;
+                bestX = sky[i].x;
+                bestI = i;
+            }
+        }
+        int y = 0, covered = 0;
+        for (size_t k = bestI; k < sky.size() && covered < w; ++k) {
+            y = std::max(y, sky[k].y);
+            covered = sky[k].x + sky[k].w - sky[bestI].x;
+        }
+        p->x = bestX;
+        p->y = y;
+        used = std::max(used, y + h);
+        // Replace the covered part of the skyline by the picture's top.
+        std::vector<Segment> next(sky.begin(), sky.begin() + static_cast<long>(bestI));
+        next.push_back({bestX, y + h, w});
+        for (size_t k = bestI; k < sky.size(); ++k) {
+            int end = sky[k].x + sky[k].w;
+            if (end <= bestX + w) continue;
+            int start = std::max(sky[k].x, bestX + w);
+            next.push_back({start, sky[k].y, end - start});
+        }
+        // Merge neighbours of equal height.
+        sky.clear();
+        for (const auto& seg : next) {
+            if (!sky.empty() && sky.back().y == seg.y) sky.back().w += seg.w;
+            else sky.push_back(seg);
+        }
+    }
+    return used;
 }
 
 } // namespace
@@ -87,21 +146,53 @@ SheetStats writeSheet(const std::string& dir, const std::string& name, const std
         area += static_cast<long>(p.cut.width() + kPadding) * (p.cut.height() + kPadding);
         widest = std::max(widest, p.cut.width() + kPadding);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Placed* a, const Placed* b) {
-        if (a->cut.height() != b->cut.height()) return a->cut.height() > b->cut.height();
-        return a->frame->name < b->frame->name;
-    });
+    // Several orders and both packers; the lowest sheet wins (ties keep the earlier, so the result is stable).
+    auto nameOrder = [](const Placed* a, const Placed* b) { return a->frame->name < b->frame->name; };
+    std::vector<std::function<bool(const Placed*, const Placed*)>> orders = {
+        [&](const Placed* a, const Placed* b) {
+            return a->cut.height() != b->cut.height() ? a->cut.height() > b->cut.height() : nameOrder(a, b);
+        },
+        [&](const Placed* a, const Placed* b) {
+            return a->cut.width() != b->cut.width() ? a->cut.width() > b->cut.width() : nameOrder(a, b);
+        },
+        [&](const Placed* a, const Placed* b) {
+            long aa = static_cast<long>(a->cut.width()) * a->cut.height(), bb = static_cast<long>(b->cut.width()) * b->cut.height();
+            return aa != bb ? aa > bb : nameOrder(a, b);
+        },
+        [&](const Placed* a, const Placed* b) {
+            int ma = std::max(a->cut.width(), a->cut.height()), mb = std::max(b->cut.width(), b->cut.height());
+            return ma != mb ? ma > mb : nameOrder(a, b);
+        },
+    };
     // Square-ish up to 2048 wide, then taller: a 2048 x 4096 sheet is still fine for the devices that get the
     // 2048 folder (they have 4096-texel textures).
     int width = std::max(nextPow2(widest), 64);
     while (width < 2048 && width * width < area * 1.1) width *= 2;
-    int height = shelfPack(order, width);
-    while (height > width && width < 2048) {
+    auto packBest = [&](int w) {
+        int best = -1;
+        std::vector<std::pair<int, int>> bestPos;
+        for (const auto& cmp : orders)
+            for (int packer = 0; packer < 3; ++packer) {
+                std::stable_sort(order.begin(), order.end(), cmp);
+                int h = packer == 2 ? shelfPack(order, w) : skylinePack(order, w, packer == 1);
+                if (h < 0 || (best >= 0 && h >= best)) continue;
+                best = h;
+                bestPos.clear();
+                for (const auto& p : placed) bestPos.emplace_back(p.x, p.y);
+            }
+        for (size_t i = 0; i < placed.size() && best >= 0; ++i) {
+            placed[i].x = bestPos[i].first;
+            placed[i].y = bestPos[i].second;
+        }
+        return best;
+    };
+    int height = packBest(width);
+    while ((height < 0 || height > width) && width < 2048) {
         width *= 2;
-        height = shelfPack(order, width);
+        height = packBest(width);
     }
     height = (height + 3) & ~3;
-    if (width > 2048 || height > 4096)
+    if (width > 2048 || height > 2048)
         std::fprintf(stderr, "warning: sheet %s is %dx%d\n", name.c_str(), width, height);
 
     Image sheet(width, height);
