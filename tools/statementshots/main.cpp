@@ -52,7 +52,9 @@ constexpr float kBarLeftAtShot = 0.6f;
 // for its first question to be built and for entry animations to settle.
 const float kShotDelay[MainGame::kStatementCount] = {
     1.5f,  // 0: after the tutorial is tapped away, the yellow light
-    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+    2.8f,  // 8: both rows have scrolled in
+    1.0f, 1.0f, 1.0f, 1.0f,
 };
 
 struct Host {
