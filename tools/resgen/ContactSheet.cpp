@@ -96,12 +96,12 @@ bool sheetTiles(const std::string& dir, const std::string& name, std::vector<Til
 
 bool loadResourceFrames(const std::string& resources, const std::string& lang, std::map<std::string, Image>& out)
 {
-    for (const SheetSpec& s : sheetManifest()) {
+    for (const SheetDef& s : sheetManifest()) {
         std::vector<Tile> tiles;
         if (!sheetTiles(resources + "/2048" + (s.perLanguage() ? "/" + lang : ""), s.name, tiles)) return false;
         for (auto& t : tiles) out[t.label] = std::move(t.picture);
     }
-    for (const PictureSpec& p : pictureManifest()) {
+    for (const PictureDef& p : pictureManifest()) {
         Image img;
         if (loadPng(resources + "/2048" + (p.perLanguage ? "/" + lang : "") + "/" + p.file, img)) out[p.file] = std::move(img);
     }
@@ -115,7 +115,7 @@ bool writeContactSheet(const std::string& resources, const std::string& lang, co
         std::vector<Tile> tiles;
     };
     std::vector<Section> sections;
-    for (const SheetSpec& s : sheetManifest()) {
+    for (const SheetDef& s : sheetManifest()) {
         std::string dir = resources + "/2048" + (s.perLanguage() ? "/" + lang : "");
         Section sec{s.name + (s.perLanguage() ? " (" + lang + ")" : ""), {}};
         if (!sheetTiles(dir, s.name, sec.tiles)) {
@@ -125,7 +125,7 @@ bool writeContactSheet(const std::string& resources, const std::string& lang, co
         sections.push_back(std::move(sec));
     }
     Section pics{"pictures", {}};
-    for (const PictureSpec& p : pictureManifest()) {
+    for (const PictureDef& p : pictureManifest()) {
         std::string path = resources + "/2048" + (p.perLanguage ? "/" + lang : "") + "/" + p.file;
         Image img;
         if (stbi_info(path.c_str(), nullptr, nullptr, nullptr) && loadPng(path, img)) pics.tiles.push_back({p.file, std::move(img)});

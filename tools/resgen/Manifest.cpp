@@ -7,7 +7,7 @@
 
 namespace resgen {
 
-bool SheetSpec::perLanguage() const
+bool SheetDef::perLanguage() const
 {
     for (const auto& f : frames)
         if (f.perLanguage) return true;
@@ -32,12 +32,12 @@ std::string fmt2(const char* f, int a, int b)
     return buf;
 }
 
-FrameSpec neutral(std::string name, std::function<Image()> draw)
+FrameDef neutral(std::string name, std::function<Image()> draw)
 {
     return {std::move(name), [d = std::move(draw)](Lang) { return d(); }, false, true, nullptr};
 }
 
-FrameSpec worded(std::string name, std::function<Image(Lang)> draw)
+FrameDef worded(std::string name, std::function<Image(Lang)> draw)
 {
     return {std::move(name), std::move(draw), true, true, nullptr};
 }
@@ -693,12 +693,12 @@ Image armaturePiece(int i)
     return img;
 }
 
-std::vector<SheetSpec> buildSheets()
+std::vector<SheetDef> buildSheets()
 {
-    std::vector<SheetSpec> s;
+    std::vector<SheetDef> s;
 
     // Shared menu pieces: every menu scene loads this sheet.
-    SheetSpec mainmenu{"mainmenu", {}};
+    SheetDef mainmenu{"mainmenu", {}};
     static const RGBA beamCols[6] = {pal::pink, pal::yellow, pal::teal, pal::teal, pal::yellow, pal::pink};
     for (int i = 1; i <= 6; ++i)
         mainmenu.frames.push_back(neutral(fmt("settings_lighting_%db.png", i), [i] { return beam(i - 1, 6, 800, 150, beamCols[i - 1], 0.7f); }));
@@ -745,7 +745,7 @@ std::vector<SheetSpec> buildSheets()
     s.push_back(std::move(mainmenu));
 
     // The main menu's own pieces and the language chooser.
-    SheetSpec lang{"lang", {}};
+    SheetDef lang{"lang", {}};
     const char* names[4] = {"English", "Bahasa", "ไทย", "Melayu"};
     const RGBA langCols[4] = {pal::blue, pal::red, pal::purple, pal::teal};
     for (int i = 0; i < 4; ++i) {
@@ -763,7 +763,7 @@ std::vector<SheetSpec> buildSheets()
     lang.frames.push_back({"inputbox.png", [](Lang) { return nineSlice(pal::white, pal::ink, 64, 14, 5); }, false, false, nullptr});
     s.push_back(std::move(lang));
 
-    SheetSpec multi{"multiplayer", {}};
+    SheetDef multi{"multiplayer", {}};
     multi.frames.push_back(worded("button_practice.png", [](Lang l) { return badgeButton(300, pal::teal, iconRobot, text("art_practice", l), State::Normal); }));
     multi.frames.push_back(worded("button_practice_sm.png", [](Lang l) { return badgeButton(300, pal::teal, iconRobot, text("art_practice", l), State::Pressed); }));
     multi.frames.push_back(worded("button_localplay.png", [](Lang l) { return badgeButton(300, pal::pink, iconTwoPlayers, text("art_localplay", l), State::Normal); }));
@@ -782,13 +782,13 @@ std::vector<SheetSpec> buildSheets()
     }
     s.push_back(std::move(multi));
 
-    SheetSpec daypass{"daypass", {}};
+    SheetDef daypass{"daypass", {}};
     daypass.frames.push_back(worded("tobo_daypass.png", ticket));
     daypass.frames.push_back(worded("button_video.png", videoButton));
     s.push_back(std::move(daypass));
 
     // Battle pieces.
-    SheetSpec ingame{"ingame3", {}};
+    SheetDef ingame{"ingame3", {}};
     ingame.frames.push_back(neutral("correct.png", correctBadge));
     ingame.frames.push_back({"time_bar.png", [](Lang) { return timeBar(); }, false, false, nullptr});
     ingame.frames.push_back(neutral("battle_bg.png", battleBand));
@@ -817,12 +817,12 @@ std::vector<SheetSpec> buildSheets()
     ingame.frames.push_back(neutral("warning_zone.png", warningZone));
     s.push_back(std::move(ingame));
 
-    SheetSpec sel1{"select_char", {}}, sel2{"select_char2", {}};
+    SheetDef sel1{"select_char", {}}, sel2{"select_char2", {}};
     for (int c = 1; c <= 18; ++c) (c <= 9 ? sel1 : sel2).frames.push_back(neutral(fmt("select_char_%db.png", c), [c] { return cardPicture(c); }));
     s.push_back(std::move(sel1));
     s.push_back(std::move(sel2));
 
-    SheetSpec icon{"icon", {}};
+    SheetDef icon{"icon", {}};
     for (int n = 1; n <= 12; ++n) {
         // Drawn on a 380 grid and set down to 350 so that all 24 icons share one 2048 sheet.
         icon.frames.push_back(neutral(fmt("statement%d_icon.png", n), [n] { return missionTile(n).scaled(350, 350); }));
@@ -836,28 +836,28 @@ std::vector<SheetSpec> buildSheets()
     for (int n = 1; n <= 9; ++n) icon.frames.push_back(neutral(fmt("pedia_char_%d.png", n), [n] { return pediaPicture(n); }));
     s.push_back(std::move(icon));
 
-    SheetSpec head{"char_head", {}};
+    SheetDef head{"char_head", {}};
     for (int c = 1; c <= 18; ++c) head.frames.push_back(neutral(fmt("head_%02db.png", c), [c] { return headPicture(c); }));
     head.frames.push_back(neutral("morvik.png", studioLogo));
     s.push_back(std::move(head));
 
-    SheetSpec body{"char_body", {}};
+    SheetDef body{"char_body", {}};
     for (int c = 1; c <= 18; ++c) body.frames.push_back(neutral(fmt("body_%02da.png", c), [c] { return bodyPicture(c); }));
     s.push_back(std::move(body));
 
-    SheetSpec alien{"alien_body", {}};
+    SheetDef alien{"alien_body", {}};
     for (int a = 1; a <= 5; ++a) alien.frames.push_back(neutral(fmt("alien_%02da.png", a), [a] { return alienPicture(a); }));
     s.push_back(std::move(alien));
 
     // Pieces for the armature helper's default sheet.
-    SheetSpec armature{"ingame", {}};
+    SheetDef armature{"ingame", {}};
     armature.frames.push_back(neutral("ingame_star.png", [] { return armaturePiece(0); }));
     armature.frames.push_back(neutral("ingame_glow.png", [] { return armaturePiece(1); }));
     s.push_back(std::move(armature));
     return s;
 }
 
-std::vector<PictureSpec> buildPictures()
+std::vector<PictureDef> buildPictures()
 {
     return {
         {"main_menu_bg.jpg", [](Lang) { return menuBackground(); }, false},
@@ -872,15 +872,15 @@ std::vector<PictureSpec> buildPictures()
 
 } // namespace
 
-const std::vector<SheetSpec>& sheetManifest()
+const std::vector<SheetDef>& sheetManifest()
 {
-    static const std::vector<SheetSpec> sheets = buildSheets();
+    static const std::vector<SheetDef> sheets = buildSheets();
     return sheets;
 }
 
-const std::vector<PictureSpec>& pictureManifest()
+const std::vector<PictureDef>& pictureManifest()
 {
-    static const std::vector<PictureSpec> pictures = buildPictures();
+    static const std::vector<PictureDef> pictures = buildPictures();
     return pictures;
 }
 

@@ -9,7 +9,7 @@
 
 namespace resgen {
 
-struct FrameSpec {
+struct FrameDef {
     std::string name;
     std::function<Image(Lang)> draw;   // at the 2048 resolution
     bool perLanguage = false;          // carries words
@@ -17,19 +17,19 @@ struct FrameSpec {
     std::function<Image()> draw1024;   // only for pictures whose pixel size matters (touch targets)
 };
 
-struct SheetSpec {
+struct SheetDef {
     std::string name;
-    std::vector<FrameSpec> frames;
+    std::vector<FrameDef> frames;
     bool perLanguage() const;
 };
 
-struct PictureSpec {
+struct PictureDef {
     std::string file;                  // ".jpg" files are written as JPEG
     std::function<Image(Lang)> draw;
     bool perLanguage = false;
 };
 
-const std::vector<SheetSpec>& sheetManifest();
-const std::vector<PictureSpec>& pictureManifest();
+const std::vector<SheetDef>& sheetManifest();
+const std::vector<PictureDef>& pictureManifest();
 
 } // namespace resgen

@@ -106,16 +106,16 @@ int main(int argc, char** argv)
         std::once_flag once;
         Image picture;
     };
-    std::map<const FrameSpec*, std::unique_ptr<SharedFrame>> shared;
-    for (const SheetSpec& sheet : sheetManifest())
-        for (const FrameSpec& f : sheet.frames) shared[&f] = std::make_unique<SharedFrame>();
-    for (const SheetSpec& sheet : sheetManifest()) {
+    std::map<const FrameDef*, std::unique_ptr<SharedFrame>> shared;
+    for (const SheetDef& sheet : sheetManifest())
+        for (const FrameDef& f : sheet.frames) shared[&f] = std::make_unique<SharedFrame>();
+    for (const SheetDef& sheet : sheetManifest()) {
         bool per = sheet.perLanguage();
         for (int l = 0; l < (per ? LangCount : 1); ++l) {
             ++sheetCount;
             jobs.push_back([&sheet, per, l, &out, &frameCount, &shared] {
                 std::vector<Frame> frames;
-                for (const FrameSpec& f : sheet.frames) {
+                for (const FrameDef& f : sheet.frames) {
                     Image picture;
                     if (f.perLanguage) {
                         picture = f.draw(static_cast<Lang>(l));
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
             });
         }
     }
-    for (const PictureSpec& p : pictureManifest()) {
+    for (const PictureDef& p : pictureManifest()) {
         for (int l = 0; l < (p.perLanguage ? LangCount : 1); ++l) {
             ++pictureCount;
             jobs.push_back([&p, l, &out, &failures] {
