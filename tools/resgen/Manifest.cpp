@@ -285,18 +285,23 @@ Image missionTile(int n)
 
 // ---- in-game pieces ------------------------------------------------------------------------------------
 
+// The touch areas draw this above the statements' lower layers, so it frames the play area and stays clear in
+// the middle: a gold rail along its outer edge (the inner edge meets the other player's at the screen's middle,
+// where the statements draw) and only a faint tint near it.
 Image battleBand()
 {
     Image img(1536, 420);
-    Shape band = roundRect(0, 20, 1536, 380, 60);
-    img.fill(band, vgrad(20, withAlpha(hex(0x3b2670), 0.85f), 400, withAlpha(hex(0x1f1240), 0.85f)));
-    for (int i = 0; i < 16; ++i) {
-        float x = i * 110.0f - 60;
-        img.fill(intersect(polygon({x, 400, x + 60, 400, x + 160, 20, x + 100, 20}), band), withAlpha(pal::white, 0.04f));
+    auto fadeAcross = [](float x) { return std::min(1.0f, std::min(x, 1536 - x) / 260.0f); };
+    img.fill(roundRect(0, 14, 1536, 392, 0), [&](float x, float y) {
+        float edge = (406 - y) / 110.0f;
+        float a = 0.16f * std::max(0.0f, 1 - edge) * fadeAcross(x);
+        return withAlpha(hex(0x8e5cf0), a);
+    });
+    for (float y : {400.0f}) {
+        img.fill(roundRect(0, y, 1536, 6, 3), [&](float x, float) { return withAlpha(pal::yellow, 0.95f * fadeAcross(x)); });
+        // A small diamond in the middle of each rail.
+        img.fillOutlined(polygon({768, y - 14, 786, y + 3, 768, y + 20, 750, y + 3}), pal::yellow, pal::ink, 3);
     }
-    img.fill(intersect(ring(768, 210, 600, 2), band), withAlpha(pal::white, 0.0f));
-    img.fill(roundRect(0, 20, 1536, 8, 4), withAlpha(pal::yellow, 0.9f));
-    img.fill(roundRect(0, 392, 1536, 8, 4), withAlpha(pal::yellow, 0.9f));
     return img;
 }
 
