@@ -1,6 +1,7 @@
 // The generated resource tree against the names the game's scenes ask for.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,6 +189,22 @@ TEST(ResourceTree, SheetsMatchTheirTexturesAndFramesFitInside)
             EXPECT_LE(r.size.height / 2 + std::abs(o.y), src.height / 2 + 0.5f) << e.first;
         }
     }
+}
+
+TEST(ResourceTree, NoFrameNameIsInTwoSheets)
+{
+    // The frame cache is keyed by name alone: a second sheet with the same name would replace the first's picture.
+    const std::vector<std::string> sheets = {"mainmenu", "lang", "multiplayer", "daypass", "ingame3", "select_char",
+                                             "select_char2", "icon", "char_head", "char_body", "alien_body", "ingame"};
+    for (const char* res : kResolutions)
+        for (const char* lang : kLanguages) {
+            std::map<std::string, std::string> owner;
+            for (const auto& sheet : sheets)
+                for (const auto& name : framesOf(res, lang, {sheet})) {
+                    auto it = owner.emplace(name, sheet);
+                    EXPECT_TRUE(it.second) << name << " in " << sheet << " and " << it.first->second << " (" << res << "/" << lang << ")";
+                }
+        }
 }
 
 TEST(ResourceTree, HalfSizeFolderHoldsHalfSizePictures)
