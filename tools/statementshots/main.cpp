@@ -1,4 +1,4 @@
-// zx-statementshots [--at SECONDS] OUTDIR [N ...]: plays a local two-player battle headless for each statement (all of
+// zx-statementshots [-v] [--at SECONDS] OUTDIR [N ...]: plays a local two-player battle headless for each statement (all of
 // 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its question is on screen. Statement 0
 // is the countdown. The battle is the game's own scene, started and tapped as players would.
 //
@@ -14,6 +14,7 @@
 #include "common/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
@@ -206,6 +207,9 @@ enum class Result { kShot, kSkipped, kFailed };
 
 Result shootStatement(Host& host, int n, const std::string& outdir, float at)
 {
+    // Each battle starts from the same clock and draws, so a picture does not depend on which others are made.
+    engine::Clock::setFixed(kStartTime);
+    srand48(kSeed + n);
     selectOnly(n);
     GameData::bParctice = false;
     GameData::bMultiplayerMode = 0;
@@ -307,7 +311,6 @@ bool prepare(Host& host)
     director->setFrameSize(engine::Size(float(kFrameWidth), float(kFrameHeight)));
     engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
     engine::Clock::setFixed(kStartTime);
-    srand48(kSeed);
 
     // GL before the game, so every texture it loads is uploaded.
     host.gl = engine::HeadlessGLContext::create(kFrameWidth, kFrameHeight);
@@ -341,20 +344,32 @@ void teardown(Host& host)
 int main(int argc, char** argv)
 {
     // --at SECONDS: every picture that long after its statement became current (to look at other moments).
+    // -v: keep the game's own log lines (standard error); without it only this tool's lines are printed.
     float at = -1.f;
+    bool verbose = false;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "--at") {
-        char* end = nullptr;
-        at = std::strtof(argv[2], &end);
-        if (end == argv[2] || *end != '\0' || !(at >= 0.f && at <= 60.f)) {
-            std::fprintf(stderr, "--at needs seconds from 0 to 60: %s\n", argv[2]);
-            return 2;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        const std::string option = argv[first];
+        if (option == "-v") {
+            verbose = true;
+        } else if (option == "--at" && first + 1 < argc) {
+            char* end = nullptr;
+            ++first;
+            at = std::strtof(argv[first], &end);
+            if (end == argv[first] || *end != '\0' || !(at >= 0.f && at <= 60.f)) {
+                std::fprintf(stderr, "--at needs seconds from 0 to 60: %s\n", argv[first]);
+                return 2;
+            }
+        } else {
+            first = argc;
         }
-        first = 3;
     }
-    if (argc <= first) {
-        std::fprintf(stderr, "usage: %s [--at SECONDS] OUTDIR [STATEMENT ...]\n", argv[0]);
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: %s [-v] [--at SECONDS] OUTDIR [STATEMENT ...]\n", argv[0]);
         return 2;
+    }
+    if (!verbose) {
+        engine::setLogSink([](const std::string&) {});
     }
     const std::string outdir = argv[first];
     std::vector<int> wanted;
