@@ -1,10 +1,11 @@
-// zx-statementshots [-v] [--at SECONDS] OUTDIR [N ...]: plays a local two-player battle headless for each statement (all of
-// 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its question is on screen. Statement 0
-// is the countdown. The battle is the game's own scene, started and tapped as players would.
+// zx-statementshots [-v] [--at SECONDS] OUTDIR [N ...]: plays a local two-player battle headless for each
+// statement (all of 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its question is on
+// screen. Statement 0 is the countdown. The battle is the game's own scene, started and tapped as players
+// would.
 //
-// Every picture is checked before it is written: with the battle's four drawing layers hidden the frame
-// must change in both halves, so a statement that draws for one player only (or for nobody) fails the
-// run. Statements missing from this build are reported and skipped.
+// Every picture is checked before it is written, against the same frame drawn with the battle's drawing
+// layers hidden: a statement that draws for one player only, for nobody, or nothing but its question
+// texts fails the run. Statements missing from this build are reported and skipped.
 
 #include "app/GameApp.h"
 #include "battle/MainGame.h"
@@ -27,8 +28,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,7 +56,9 @@ constexpr float kBarLeftAtShot = 0.6f;
 // for its first question to be built and for entry animations to settle.
 const float kShotDelay[MainGame::kStatementCount] = {
     1.5f,  // 0: after the tutorial is tapped away, the yellow light
-    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+    1.0f, 1.0f, 1.0f,
+    2.5f,  // 4: the body has shrunk and brightened enough to be told apart
+    1.0f, 1.0f, 1.0f,
     2.8f,  // 8: both rows have scrolled in
     1.0f, 1.0f, 1.0f, 1.0f,
 };
@@ -156,43 +161,54 @@ double changedShare(const std::vector<unsigned char>& a, const std::vector<unsig
     return double(changed) / (double(width) * (to - from));
 }
 
-// Draws the frame, checks the statement's share of each half and writes the picture. False on failure.
-bool shoot(Host& host, MainGame* game, int n, const std::string& path)
+// The frame as drawn with the given drawing layers hidden (restored afterwards).
+std::vector<unsigned char> renderWithout(Host& host, MainGame* game, std::initializer_list<int> tags)
 {
-    const std::vector<unsigned char> full = render(host);
-    static const int kLayers[] = {MainGame::kUpperTopTag, MainGame::kUpperBottomTag, MainGame::kLowerTopTag,
-                                  MainGame::kLowerBottomTag};
-    bool wasVisible[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (engine::Node* layer = game->getChildByTag(kLayers[i])) {
-            wasVisible[i] = layer->isVisible();
+    std::vector<std::pair<engine::Node*, bool>> hidden;
+    for (int tag : tags) {
+        if (engine::Node* layer = game->getChildByTag(tag)) {
+            hidden.emplace_back(layer, layer->isVisible());
             layer->setVisible(false);
         }
     }
-    const std::vector<unsigned char> bare = render(host);
-    for (int i = 0; i < 4; ++i) {
-        if (engine::Node* layer = game->getChildByTag(kLayers[i])) {
-            layer->setVisible(wasVisible[i]);
-        }
+    std::vector<unsigned char> pixels = render(host);
+    for (auto& [layer, visible] : hidden) {
+        layer->setVisible(visible);
     }
+    return pixels;
+}
+
+// Draws the frame, checks what the statement adds to it and writes the picture. False on failure.
+// Both halves must show something of the statement's layers; a rule (1..12) must also show more than its
+// question texts, which live on the upper layers, so its lower layers must add to the frame as well.
+bool shoot(Host& host, MainGame* game, int n, const std::string& path)
+{
+    const std::vector<unsigned char> full = render(host);
+    const std::vector<unsigned char> bare = renderWithout(
+        host, game, {MainGame::kUpperTopTag, MainGame::kUpperBottomTag, MainGame::kLowerTopTag, MainGame::kLowerBottomTag});
+    const std::vector<unsigned char> noLower = renderWithout(host, game, {MainGame::kLowerTopTag, MainGame::kLowerBottomTag});
     const int w = host.gl->width();
     const int h = host.gl->height();
     const size_t size = static_cast<size_t>(w) * h * 4;
-    if (full.size() != size || bare.size() != size) {
+    if (full.size() != size || bare.size() != size || noLower.size() != size) {
         std::fprintf(stderr, "statement %d: the frame could not be read back\n", n);
         return false;
     }
     // Rows run top first: the top player's half comes first.
     const double top = changedShare(full, bare, w, 0, h / 2);
     const double bottom = changedShare(full, bare, w, h / 2, h);
+    const double lower = changedShare(full, noLower, w, 0, h);
     if (!engine::writePNG(path, full.data(), w, h)) {
         std::fprintf(stderr, "statement %d: cannot write %s\n", n, path.c_str());
         return false;
     }
-    const bool ok = top >= kMinShare && bottom >= kMinShare;
-    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%)%s\n", n, path.c_str(), top * 100,
-                bottom * 100, ok ? "" : "  <- a half shows nothing of the statement");
-    return ok;
+    const bool halves = top >= kMinShare && bottom >= kMinShare;
+    const bool picture = n == 0 || lower >= kMinShare;
+    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%, below the texts %.1f%%)%s%s\n", n,
+                path.c_str(), top * 100, bottom * 100, lower * 100,
+                halves ? "" : "  <- a half shows nothing of the statement",
+                picture ? "" : "  <- nothing but texts on screen");
+    return halves && picture;
 }
 
 // Only statement n is selected for the battle (0: any, the countdown comes first anyway).
