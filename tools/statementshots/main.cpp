@@ -312,8 +312,10 @@ Result shootStatement(Host& host, int n, const std::string& outdir, float at)
 
 bool prepare(Host& host)
 {
-    char pattern[] = "/tmp/zx-statementshots-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    // Fresh user defaults every run: nothing a player stored changes the pictures.
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "zx-statementshots-XXXXXX").string();
+    const char* dir = error ? nullptr : mkdtemp(pattern.data());
     if (!dir) {
         std::fprintf(stderr, "cannot make a temporary writable folder\n");
         return false;
