@@ -5,6 +5,7 @@
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 
 #include <cstdio>
@@ -282,6 +283,28 @@ TEST_F(PopUpStatementTest, TimeBarAndComputerPlayer)
     }
     expectComputerPlayer(s);
 }
+
+} // namespace
+} // namespace zxtest
+
+namespace zxtest {
+namespace {
+
+#ifdef ZX_RESOURCE_DIR
+// The sheets these statements attach hold every picture they ask for.
+TEST_F(PopUpStatementTest, GeneratedSheetsHoldEveryPicture)
+{
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    make<Statement11>();
+    for (int n = 1; n <= 11; ++n) {
+        RefPtr<Sprite> sprite = Statement11::loadChar(n);
+        EXPECT_NE(sprite, nullptr) << n;
+    }
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame("head_%02db.png", c)), nullptr) << c;
+    }
+}
+#endif
 
 } // namespace
 } // namespace zxtest
