@@ -142,6 +142,13 @@ TEST_F(CrowdStatementTest, GrowingQuestionPlacesTheCrowdInRows)
     std::snprintf(line, sizeof line, "showing row:%f vMax:%d numChar:%d q:%d  corr:%d",
                   double(float(total) / float(rows)), rows, total, s.getThreshold(), s.isHolding() ? 1 : 0);
     EXPECT_TRUE(logged(line)) << line;
+    int sizes[6] = {0, 0, 0, 0, 0, 0};
+    for (int row = 0; row < rows; ++row) {
+        sizes[row] = Statement12::rowSize(total, rows, row);
+    }
+    std::snprintf(line, sizeof line, "row setting %d %d %d %d %d %d", sizes[0], sizes[1], sizes[2], sizes[3], sizes[4],
+                  sizes[5]);
+    EXPECT_TRUE(logged(line)) << line;
     int index = 0;
     for (int row = 0; row < rows; ++row) {
         const int u = Statement12::rowSize(total, rows, row);
