@@ -234,9 +234,9 @@ bool Runner::prepare(bool withGL)
             return false;
         }
         renderer_ = std::make_unique<engine::Renderer>(true);
-        if (options_.draw) {
-            director->setRenderer(renderer_.get());
-        }
+        // Frames are drawn too, not just the screenshots: off-screen canvases are painted by the frames
+        // that draw into them, and a screenshot of a scene holding one must show what it holds.
+        director->setRenderer(renderer_.get());
     }
 
     // As the host does when it loads the library: the application object first, launch later.
