@@ -2,6 +2,8 @@
 
 #include "platform/PlatformServiceHelper.h"
 
+#include <string>
+
 namespace engine {
 class HttpClient;
 class HttpResponse;
@@ -57,8 +59,9 @@ public:
 private:
     UserProfileHelper() = default;
 
-    template <typename Handler>
-    void post(const char* script, const std::string& body, const char* notification, Handler handler);
+    using Handler = void (UserProfileHelper::*)(engine::HttpClient*, engine::HttpResponse*);
+    void send(const char* script, const std::string& body, Handler handler);
+    void complete(engine::HttpResponse* response, const char* notification, int answer);
 
     static UserProfileHelper* m_pInstance;
 };

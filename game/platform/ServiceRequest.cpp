@@ -1,0 +1,231 @@
+#include "platform/ServiceRequest.h"
+
+#include "bridge/HostBridge.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefaults.h"
+
+#if __has_include("platform/Utils.h")
+#include "platform/Utils.h"
+#define ZX_HAVE_PLATFORM_UTILS 1
+#endif
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace Tessaly {
+namespace service {
+
+Escaper::Escaper() : m_curl(curl_easy_init()) {}
+
+Escaper::~Escaper()
+{
+    if (m_curl) {
+        curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    }
+}
+
+std::string Escaper::escape(const char* text, size_t bound) const
+{
+    if (!m_curl || !text || !*text) {
+        return std::string();
+    }
+    char* escaped = curl_easy_escape(static_cast<CURL*>(m_curl), text, 0);
+    if (!escaped) {
+        return std::string();
+    }
+    std::string result = cutEscaped(escaped, bound);
+    curl_free(escaped);
+    return result;
+}
+
+std::string cutEscaped(const std::string& escaped, size_t bound)
+{
+    if (escaped.size() <= bound) {
+        return escaped;
+    }
+    size_t end = bound;
+    // A '%' within the last two kept bytes starts an escape that would lose its digits.
+    for (size_t back = 1; back <= 2 && back <= end; ++back) {
+        if (escaped[end - back] == '%') {
+            end -= back;
+            break;
+        }
+    }
+    return escaped.substr(0, end);
+}
+
+std::string deviceId()
+{
+    char udid[256];
+    udid[0] = '\0';
+    getUDID(udid);
+    return udid;
+}
+
+namespace {
+#ifndef ZX_HAVE_PLATFORM_UTILS
+// Same rule as Utils::urlEncode: unreserved characters pass, every other byte as lower-case "%xx".
+void lowerHexEncode(const char* in, char* out)
+{
+    static const char* const kHex = "0123456789abcdef";
+    for (; *in; ++in) {
+        auto c = static_cast<unsigned char>(*in);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            *out++ = static_cast<char>(c);
+        } else {
+            *out++ = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 15];
+        }
+    }
+    *out = '\0';
+}
+#endif
+} // namespace
+
+std::string encodedPushDeviceId()
+{
+    std::string id = engine::UserDefaults::getInstance()->getStringForKey(Keys::kPushDeviceId, "");
+    std::vector<char> out(id.size() * 3 + 1, '\0');
+#ifdef ZX_HAVE_PLATFORM_UTILS
+    Utils::urlEncode(id.c_str(), out.data());
+#else
+    lowerHexEncode(id.c_str(), out.data());
+#endif
+    return out.data();
+}
+
+std::string format(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    int size = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string text;
+    if (size > 0) {
+        std::vector<char> buffer(static_cast<size_t>(size) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), fmt, args);
+        text.assign(buffer.data(), static_cast<size_t>(size));
+    }
+    va_end(args);
+    return text;
+}
+
+eErrorCode httpOutcome(const engine::HttpResponse* response)
+{
+    long code = response ? response->getResponseCode() : -1;
+    if (code < 0) {
+        return FVCSResponse::ErrorNoResponse;
+    }
+    return code == 200 ? FVCSResponse::ErrorNone : FVCSResponse::ErrorRequestFailed;
+}
+
+bool parseObject(const engine::HttpResponse* response, rapidjson::Document& doc, const char* what)
+{
+    const std::vector<char>& body = response->getResponseData();
+    std::string text(body.begin(), body.end());
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        engine::log("Failed to read the answer of %s: not a JSON object.", what);
+        doc.SetObject();
+        return false;
+    }
+    return true;
+}
+
+eErrorCode statusOutcome(const engine::HttpResponse* response, rapidjson::Document& doc, const char* what)
+{
+    if (!parseObject(response, doc, what)) {
+        return FVCSResponse::ErrorRequestFailed;
+    }
+    int status = 0;
+    if (!readInt(doc, "status", status)) {
+        engine::log("Failed to read the answer of %s: no status.", what);
+        return FVCSResponse::ErrorRequestFailed;
+    }
+    return status == 0 ? FVCSResponse::ErrorNone : FVCSResponse::ErrorStatus;
+}
+
+bool readDouble(const rapidjson::Value& object, const char* name, double& out)
+{
+    if (!object.IsObject()) {
+        return false;
+    }
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd()) {
+        return false;
+    }
+    const rapidjson::Value& value = member->value;
+    if (value.IsNumber()) {
+        out = value.GetDouble();
+        return true;
+    }
+    if (!value.IsString()) {
+        return false;
+    }
+    const char* text = value.GetString();
+    char* end = nullptr;
+    errno = 0;
+    double parsed = std::strtod(text, &end);
+    if (end == text || errno == ERANGE || !std::isfinite(parsed)) {
+        return false;
+    }
+    out = parsed;
+    return true;
+}
+
+bool readInt(const rapidjson::Value& object, const char* name, int& out)
+{
+    if (!object.IsObject()) {
+        return false;
+    }
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd()) {
+        return false;
+    }
+    const rapidjson::Value& value = member->value;
+    if (value.IsInt()) {
+        out = value.GetInt();
+        return true;
+    }
+    if (!value.IsString()) {
+        return false;
+    }
+    const char* text = value.GetString();
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || parsed < std::numeric_limits<int>::min() ||
+        parsed > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    out = static_cast<int>(parsed);
+    return true;
+}
+
+bool readText(const rapidjson::Value& object, const char* name, std::string& out)
+{
+    if (!object.IsObject()) {
+        return false;
+    }
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString()) {
+        return false;
+    }
+    out.assign(member->value.GetString(), member->value.GetStringLength());
+    return true;
+}
+
+} // namespace service
+} // namespace Tessaly
