@@ -24,6 +24,7 @@
 #include "engine/ui/MenuItem.h"
 #include "menus/AlertLayer.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -76,6 +77,19 @@ void sendMessage(const char* type, char subtype, int value)
     char data[Common::kMultiplayerMessageSize];
     std::snprintf(data, sizeof data, "%c%i", subtype, value);
     Common::sendMultiplayerMessage(type, data);
+}
+
+// Like atoi, but a number beyond an int stops at its limits instead of being undefined.
+int readMessageNumber(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 void flipVisible(Node* node)
@@ -626,15 +640,21 @@ void MainGame::MessageReceiveCallback(Ref* message)
 
 void MainGame::handleMessage(const std::string& text)
 {
-    if (text.size() < 2) {
+    // The other device is outside input: no message of ours is longer than the framing allows.
+    if (text.size() < 2 || text.size() >= Common::kMultiplayerMessageSize) {
         return;
     }
     const std::string type = Common::getMultiplayerMsgType(text);
     const std::string data = Common::getMultiplayerMsgData(text);
     const char subtype = data[0];
-    const int content = std::atoi(data.c_str() + 1);
+    const int content = readMessageNumber(data.c_str() + 1);
 
     if (type == "S" && subtype == 'Z') {
+        // Only seeds 1..6 give a statement order; anything else would index outside it.
+        if (content < 1 || content > 6) {
+            log("MainGame: seed %d from the other device ignored", content);
+            return;
+        }
         setOrderSeed(content > orderSeed ? content : orderSeed);
     } else if (type == "S" && subtype == 'R') {
         if (topSelection) {
