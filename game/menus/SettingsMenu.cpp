@@ -1,0 +1,460 @@
+#include "menus/SettingsMenu.h"
+
+#include "bridge/HostBridge.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "common/Sound.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/DrawNode.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteBatchNode.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/system/MessageBox.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+#if __has_include("platform/InternalBannerScene.h")
+#include "platform/InternalBannerScene.h"
+#define ZX_HAVE_INTERNAL_BANNER 1
+#endif
+
+#include <cstdio>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kBattleScene = 2;
+constexpr int kMainMenuScene = 3;
+constexpr int kStoreScene = 4;
+constexpr int kMenuZ = 52;
+
+const char* const kBannerClose = "InternalBannerScene_close";
+const char* const kBannerShop = "InternalBannerShop_click";
+
+bool freeToday()
+{
+    return GameData::bFreeRide || GameData::bDayPass;
+}
+
+Sprite* frameSprite(const char* format, int n)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, format, n);
+    Sprite* sprite = Sprite::createWithSpriteFrameName(name);
+    if (!sprite) {
+        log("SettingsMenu: no frame %s", name);
+    }
+    return sprite;
+}
+
+void loadSheet(Node* node, const char* plist, const char* picture)
+{
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    if (SpriteBatchNode* batch = SpriteBatchNode::create(picture)) {
+        node->addChild(batch, 0);
+    }
+}
+
+int chosenMissions()
+{
+    int chosen = 0;
+    for (int n = 1; n <= GameData::kStatements; ++n) {
+        if (GameData::isPlayed(GameData::statementLock[n])) {
+            ++chosen;
+        }
+    }
+    return chosen;
+}
+
+// Fewer than two chosen missions: the player is told and stays.
+bool enoughChosen()
+{
+    if (chosenMissions() >= 2) {
+        return true;
+    }
+    MessageBox::show("You need to choose at least two missions", "Information!");
+    return false;
+}
+
+// The banner replaces the mission selection before the battle, so its answers are taken by this
+// process-lived watcher rather than by the layer that has gone. It stops watching after one answer.
+class BannerWatcher : public Ref {
+public:
+    static BannerWatcher* instance()
+    {
+        static BannerWatcher* watcher = new BannerWatcher();
+        return watcher;
+    }
+    void watch()
+    {
+        NotificationCenter* center = NotificationCenter::getInstance();
+        center->addObserver(this, &BannerWatcher::onClose, kBannerClose);
+        center->addObserver(this, &BannerWatcher::onShop, kBannerShop);
+    }
+    void stop()
+    {
+        NotificationCenter* center = NotificationCenter::getInstance();
+        center->removeObserver(this, kBannerClose);
+        center->removeObserver(this, kBannerShop);
+    }
+    void onClose(Ref*)
+    {
+        stop();
+        // The same check as the start button; the banner has been seen, so this start is counted.
+        Sound::playSFX("1");
+        if (enoughChosen()) {
+            Common::countedFullscreenAd();
+            Common::changeScene(kBattleScene);
+        }
+    }
+    void onShop(Ref*)
+    {
+        stop();
+        Common::changeScene(kStoreScene);
+    }
+};
+
+} // namespace
+
+Scene* SettingsMenu::scene()
+{
+    Scene* scene = Scene::create();
+    SettingsMenu* layer = SettingsMenu::create();
+    if (!scene || !layer) {
+        return nullptr;
+    }
+    scene->addChild(layer, 0, Common::kMainLayerTag);
+    return scene;
+}
+
+SettingsMenu* SettingsMenu::create()
+{
+    return createAutoreleased<SettingsMenu>();
+}
+
+bool SettingsMenu::init()
+{
+    if (!Layer::init()) {
+        return false;
+    }
+    setBackKeyEnabled(true);
+    const Size visible = Common::getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+
+    if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
+        background->setPosition(Common::getVisibleCenter());
+        addChild(background, 0);
+    }
+    loadSheet(this, "mainmenu.plist", "mainmenu.png");
+    loadSheet(this, "icon.plist", "icon.png");
+
+    for (int i = 0; i < kLights; ++i) {
+        if (Sprite* light = frameSprite("settings_lighting_%db.png", i + 1)) {
+            light->setAnchorPoint(Vec2(0.5f, 0.f));
+            light->setPosition(w / 2, 0.f);
+            addChild(light, 50);
+            lights[i] = light;
+        }
+    }
+
+    if ((whiteBar = Sprite::createWithSpriteFrameName("white_bar.png"))) {
+        whiteBar->setPosition(w / 2, 1770);
+        addChild(whiteBar, 51);
+    }
+    if ((title = Sprite::createWithSpriteFrameName("title_selectgame.png"))) {
+        title->setPosition(w / 2, 1770);
+        addChild(title, 51);
+    }
+
+    missionMenu = Menu::create();
+    currentPage = 0;
+    setupMenu(missionMenu);
+
+    panel = DrawNode::create();
+    const Vec2 corners[] = {Vec2(0, 0), Vec2(1600, 0), Vec2(1600, 1400), Vec2(0, 1400)};
+    panel->drawPolygon(corners, 4, Color4F(0, 0, 0, 0.5f), 0.f);
+    panel->setContentSize(Size(1600, 1400));
+    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    panel->setPosition(w / 2, h / 2 - 100);
+    addChild(panel, 51);
+
+    const bool soundOn = Sound::isSoundOn();
+    if (soundOnItem) {
+        soundOnItem->setVisible(soundOn);
+    }
+    if (soundOffItem) {
+        soundOffItem->setVisible(!soundOn);
+    }
+
+    missionMenu->setPosition(0.f, 0.f);
+    missionMenu->setVisible(false);
+    addChild(missionMenu, kMenuZ);
+    return true;
+}
+
+void SettingsMenu::onEnter()
+{
+    Layer::onEnter();
+    const float w = Common::getVisibleSize().width;
+
+    for (int i = 0; i < kLights; ++i) {
+        if (lights[i]) {
+            lights[i]->setVisible(false);
+            lights[i]->runAction(
+                Sequence::create({DelayTime::create(static_cast<float>(0.1 + 0.06 * i)), Show::create()}));
+        }
+    }
+    for (Node* node : {title, whiteBar}) {
+        if (node) {
+            node->setPosition(w / 2, 2248);
+            node->runAction(
+                Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(w / 2, 1770), -200.f, 1)}));
+        }
+    }
+    if (panel) {
+        panel->setScaleX(1.f);
+        panel->setScaleY(0.f);
+        panel->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.1f, 1.f, 1.f)}));
+    }
+    if (missionMenu) {
+        missionMenu->runAction(Sequence::create({DelayTime::create(1.0f), Show::create()}));
+    }
+}
+
+void SettingsMenu::onExit()
+{
+    // Every way out (back, store, battle) keeps the choice.
+    GameData::saveStatementLocks();
+    Layer::onExit();
+}
+
+void SettingsMenu::onBackKeyPressed()
+{
+    backCallback(nullptr);
+}
+
+void SettingsMenu::setupAuxMenu(Menu* menu)
+{
+    const float w = Common::getVisibleSize().width;
+    if (MenuItemImage* close = MenuItemImage::create("button_close.png", "button_close_sm.png", this,
+                                                     &SettingsMenu::backCallback)) {
+        close->setPosition(w / 2 + 450, 120);
+        menu->addChild(close);
+    }
+    if (MenuItemImage* start = MenuItemImage::create("game_start.png", "", this, &SettingsMenu::goCallback)) {
+        start->setPosition(w / 2, 120);
+        menu->addChild(start);
+    }
+    soundOnItem = MenuItemImage::create("button_sound_on.png", "button_sound_on_sm.png", this,
+                                        &SettingsMenu::soundOffCallback);
+    soundOffItem = MenuItemImage::create("button_sound_off.png", "button_sound_off_sm.png", this,
+                                         &SettingsMenu::soundOnCallback);
+    for (MenuItem* item : {soundOnItem, soundOffItem}) {
+        if (item) {
+            item->setPosition(w / 2 - 450, 120);
+            menu->addChild(item);
+        }
+    }
+}
+
+void SettingsMenu::setupMenu(Menu* menu)
+{
+    const Size visible = Common::getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    setupAuxMenu(menu);
+
+    const int first = currentPage * kMissionsPerPage + 1;
+    for (int n = first; n < first + kMissionsPerPage; ++n) {
+        const int k = n - first;
+        const Vec2 position(w / 2 - 300 + (k % 2) * 600, h / 2 + 270 - (k / 2) * 550);
+        int& state = GameData::statementLock[n];
+        MenuItem* item = nullptr;
+        if (state != kStatementLocked || freeToday()) {
+            if (state == kStatementLocked) {
+                // Free today but never bought: offered, not yet chosen.
+                state = kStatementFreeDeselected;
+            }
+            Sprite* colour = frameSprite("statement%d_icon.png", n);
+            Sprite* grey = frameSprite("statement%d_icon_g.png", n);
+            if (colour && grey) {
+                MenuItemToggle* toggle = MenuItemToggle::create(
+                    this, &SettingsMenu::buttonCallback, {MenuItemSprite::create(colour), MenuItemSprite::create(grey)});
+                const bool chosen = !(state == kStatementDeselected || state == kStatementFreeDeselected);
+                toggle->setSelectedIndex(chosen ? 0 : 1);
+                item = toggle;
+            }
+        } else {
+            Sprite* grey = frameSprite("statement%d_icon_g.png", n);
+            if (grey) {
+                Node* picture = Node::create();
+                picture->setContentSize(grey->getContentSize());
+                const Vec2 centre(grey->getContentSize().width / 2, grey->getContentSize().height / 2);
+                grey->setPosition(centre);
+                picture->addChild(grey);
+                if (Sprite* lock = Sprite::createWithSpriteFrameName("lock.png")) {
+                    lock->setPosition(centre.x, centre.y + 90);
+                    picture->addChild(lock);
+                }
+                item = MenuItemSprite::create(picture, nullptr, this, &SettingsMenu::buttonCallback);
+            }
+        }
+        if (item) {
+            item->setTag(kMissionTagBase + n);
+            item->setPosition(position);
+            menu->addChild(item);
+        }
+    }
+
+    prevArrow = MenuItemImage::create("button_pointer.png", "button_pointer_sm.png", "button_pointer_grey.png", this,
+                                      &SettingsMenu::prevPageCallback);
+    nextArrow = MenuItemImage::create("button_pointer.png", "button_pointer_sm.png", "button_pointer_grey.png", this,
+                                      &SettingsMenu::nextPageCallback);
+    if (prevArrow) {
+        prevArrow->setPosition(w / 2 - 500, 380);
+        prevArrow->setRotation(180.f);
+        prevArrow->setEnabled(currentPage != 0);
+        menu->addChild(prevArrow);
+    }
+    if (nextArrow) {
+        nextArrow->setPosition(w / 2 + 500, 380);
+        nextArrow->setEnabled(currentPage != kPages - 1);
+        menu->addChild(nextArrow);
+    }
+}
+
+Menu* SettingsMenu::createMenu()
+{
+    Menu* menu = Menu::create();
+    menu->setPosition(0.f, 0.f);
+    addChild(menu, kMenuZ);
+    return menu;
+}
+
+void SettingsMenu::changePage(int delta)
+{
+    Sound::playSFX("1");
+    if (missionMenu) {
+        missionMenu->removeFromParent();
+    }
+    missionMenu = createMenu();
+    currentPage += delta;
+    if (currentPage < 0) {
+        currentPage = 0;
+    } else if (currentPage > kPages - 1) {
+        currentPage = kPages - 1;
+    }
+    setupMenu(missionMenu);
+    const bool soundOn = Sound::isSoundOn();
+    if (soundOnItem) {
+        soundOnItem->setVisible(soundOn);
+    }
+    if (soundOffItem) {
+        soundOffItem->setVisible(!soundOn);
+    }
+}
+
+void SettingsMenu::prevPageCallback(Ref*)
+{
+    changePage(-1);
+}
+
+void SettingsMenu::nextPageCallback(Ref*)
+{
+    changePage(1);
+}
+
+void SettingsMenu::buttonCallback(Ref* sender)
+{
+    auto* item = dynamic_cast<Node*>(sender);
+    if (!item) {
+        return;
+    }
+    const int n = item->getTag() - kMissionTagBase;
+    if (n < 1 || n > GameData::kStatements) {
+        return;
+    }
+    Sound::playSFX("6");
+    if (GameData::statementLock[n] == kStatementLocked && !freeToday()) {
+        // Locked on an ordinary day: the store sells it.
+        Tessaly::logEvent("OpenStore", 1);
+        GameData::showMenu = 1;
+        Common::changeScene(kStoreScene);
+        return;
+    }
+    GameData::toggleStatement(n, freeToday());
+}
+
+void SettingsMenu::soundOffCallback(Ref*)
+{
+    if (soundOnItem) {
+        soundOnItem->setVisible(false);
+    }
+    if (soundOffItem) {
+        soundOffItem->setVisible(true);
+    }
+    Sound::setSound(false);
+}
+
+void SettingsMenu::soundOnCallback(Ref*)
+{
+    if (soundOnItem) {
+        soundOnItem->setVisible(true);
+    }
+    if (soundOffItem) {
+        soundOffItem->setVisible(false);
+    }
+    Sound::setSound(true);
+}
+
+void SettingsMenu::goCallback(Ref* item)
+{
+    Sound::playSFX("1");
+    if (enoughChosen()) {
+        onStartGameClicked(item);
+    }
+}
+
+void SettingsMenu::onStartGameClicked(Ref* item)
+{
+    if (Common::adStatus != 0) {
+        Common::countedFullscreenAd();
+        onStartGame(item);
+        return;
+    }
+    // The first start of the process offers the internal banner; its close starts the battle.
+    Common::adStatus = 1;
+    BannerWatcher::instance()->watch();
+#ifdef ZX_HAVE_INTERNAL_BANNER
+    if (Scene* banner = Tessaly::InternalBannerScene::scene()) {
+        Director::getInstance()->replaceScene(banner);
+        return;
+    }
+#endif
+    // No banner to show: closed at once.
+    NotificationCenter::getInstance()->postNotification(kBannerClose);
+}
+
+void SettingsMenu::onStartGame(Ref*)
+{
+    Common::changeScene(kBattleScene);
+}
+
+void SettingsMenu::backCallback(Ref*)
+{
+    Common::showVungleVideoAd();
+    Common::changeScene(kMainMenuScene);
+    Sound::playSFX("1");
+}
+
+void SettingsMenu::shopCallback(Ref*)
+{
+    Common::changeScene(kStoreScene);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class DrawNode;
+class Menu;
+class MenuItem;
+class MenuItemSprite;
+class Node;
+class Scene;
+}
+
+// Mission selection: the twelve missions on three pages of four. The player switches owned missions on
+// and off, a locked one leads to the store, and the start button goes on to the battle once at least two
+// are chosen. The choice lives in GameData::statementLock and is saved when the scene is left.
+class SettingsMenu : public engine::Layer {
+public:
+    static constexpr int kPages = 3;
+    static constexpr int kMissionsPerPage = 4;
+    static constexpr int kMissionTagBase = 11000;
+    static constexpr int kLights = 6;
+
+    static engine::Scene* scene();
+    static SettingsMenu* create();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void onBackKeyPressed() override;
+
+    void setupAuxMenu(engine::Menu* menu);
+    void setupMenu(engine::Menu* menu);
+    engine::Menu* createMenu();
+
+    void buttonCallback(engine::Ref* item);
+    void prevPageCallback(engine::Ref* item);
+    void nextPageCallback(engine::Ref* item);
+    void soundOffCallback(engine::Ref* item);
+    void soundOnCallback(engine::Ref* item);
+    void goCallback(engine::Ref* item);
+    void onStartGameClicked(engine::Ref* item);
+    void onStartGame(engine::Ref* item);
+    void backCallback(engine::Ref* item);
+    void shopCallback(engine::Ref* item);
+
+    int getCurrentPage() const { return currentPage; }
+    engine::Menu* getMissionMenu() const { return missionMenu; }
+    engine::MenuItem* getSoundOnItem() const { return soundOnItem; }
+    engine::MenuItem* getSoundOffItem() const { return soundOffItem; }
+    engine::MenuItemSprite* getPrevArrow() const { return prevArrow; }
+    engine::MenuItemSprite* getNextArrow() const { return nextArrow; }
+    engine::Node* getTitle() const { return title; }
+    engine::Node* getWhiteBar() const { return whiteBar; }
+    engine::DrawNode* getPanel() const { return panel; }
+    engine::Node* getLight(int i) const { return i >= 0 && i < kLights ? lights[i] : nullptr; }
+
+private:
+    void changePage(int delta);
+
+    engine::MenuItem* soundOnItem = nullptr;  // held by the mission menu
+    engine::MenuItem* soundOffItem = nullptr;
+    int currentPage = 0;
+
+    engine::Menu* missionMenu = nullptr;  // children of this layer
+    engine::MenuItemSprite* prevArrow = nullptr;
+    engine::MenuItemSprite* nextArrow = nullptr;
+    engine::Node* title = nullptr;
+    engine::Node* whiteBar = nullptr;
+    engine::DrawNode* panel = nullptr;
+    engine::Node* lights[kLights] = {};
+};
