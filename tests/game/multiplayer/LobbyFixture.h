@@ -2,10 +2,14 @@
 
 #include "support/GameFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "app/GameApp.h"
 #include "app/SceneHandler.h"
 #include "app/SceneManager.h"
 #include "common/Common.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +68,20 @@ protected:
         engine::MenuItem* button = item(tag);
         ASSERT_NE(button, nullptr) << tag;
         tap(button->getPosition());
+    }
+
+    // Effect files played since the last call.
+    static std::vector<std::string> takeEffects()
+    {
+        std::vector<std::string> files;
+        auto* audio = engine::AudioEngine::getInstance();
+        for (const auto& record : audio->getPlayRecords()) {
+            if (record.kind == engine::AudioEngine::PlayRecord::Kind::Effect) {
+                files.push_back(record.file);
+            }
+        }
+        audio->clearPlayRecords();
+        return files;
     }
 
     MultiplayerMenu* lobby = nullptr;

@@ -12,6 +12,7 @@
 #include "menus/AlertLayer.h"
 #include "multiplayer/MultiplayerRoomScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -168,7 +169,9 @@ TEST_F(LobbyTest, AButtonWaitsWithASpinnerUntilTheHostAnswers)
         ASSERT_NE(openLobby(), nullptr);
         waitForEntrance();
         EXPECT_EQ(lobby->getSpinner(), nullptr);
+        takeEffects();
         press(c.button);
+        EXPECT_EQ(takeEffects(), std::vector<std::string>{"shoot.mp3"}) << "the click";
 
         Sprite* spinner = lobby->getSpinner();
         ASSERT_NE(spinner, nullptr);
@@ -269,11 +272,14 @@ TEST_F(LobbyTest, BackKeyAndCloseButtonLeaveForTheMainMenuSavingTheStatesUnchang
         waitForEntrance();
         press(MultiplayerMenu::kQuickPlayTag);  // leaving works while waiting too
         clearLog();
+        takeEffects();
         if (closeButton) {
             press(MultiplayerMenu::kCloseTag);
         } else {
             backKey();
         }
+        const std::vector<std::string> played = takeEffects();
+        EXPECT_NE(std::find(played.begin(), played.end(), "shoot.mp3"), played.end()) << "the click";
         frames(1);
         EXPECT_EQ(dynamic_cast<MultiplayerMenu*>(Common::getMainLayer()), nullptr);
         EXPECT_TRUE(GameApp::sceneManager->hasScene(3));
