@@ -163,6 +163,21 @@ bool MainMenu::init()
         addChild(sprite, logo.z, logo.tag);
     }
 
+    loginItem = MenuItemImage::create(kLoginPicture, kLoginPicture, kLoginPicture, this, &MainMenu::Vorlane_clicked);
+    if (loginItem) {
+        loginItem->setAnchorPoint(Vec2(0.f, 0.5f));
+        loginItem->setScale(1.5f);
+        loginItem->setTag(kLoginItemTag);
+        loginMenu = Menu::create({loginItem});
+    } else {
+        log("MainMenu: no picture %s", kLoginPicture);
+        loginMenu = Menu::create();
+    }
+    loginMenu->setPosition(w / 2 + 230, 673);
+    loginMenu->alignItemsHorizontallyWithPadding(20);
+    // Same z as the main menu but behind it: the unfolded Thai item lies over the login button.
+    addChild(loginMenu, 70);
+
     Menu* menu = Menu::create();
     menu->setPosition(0.f, 0.f);
     addChild(menu, 70, kMainMenuTag);
@@ -208,19 +223,6 @@ bool MainMenu::init()
     soundOffItem = addButton("button_sound_off.png", "button_sound_off_sm.png", w / 2 - 450, 120, 0,
                              &MainMenu::soundOnCallback);
 
-    loginItem = MenuItemImage::create(kLoginPicture, kLoginPicture, kLoginPicture, this, &MainMenu::Vorlane_clicked);
-    if (loginItem) {
-        loginItem->setAnchorPoint(Vec2(0.f, 0.5f));
-        loginItem->setScale(1.5f);
-        loginItem->setTag(kLoginItemTag);
-        loginMenu = Menu::create({loginItem});
-    } else {
-        log("MainMenu: no picture %s", kLoginPicture);
-        loginMenu = Menu::create();
-    }
-    loginMenu->setPosition(w / 2 + 230, 673);
-    loginMenu->alignItemsHorizontallyWithPadding(20);
-    addChild(loginMenu, 70);
 
     char versionText[32];
     std::snprintf(versionText, sizeof versionText, "v%s.%d", Version::getVersion(), Version::getBuild());
