@@ -12,6 +12,7 @@ int GameData::statementLock[GameData::kEntries] = {};
 int GameData::charLock[GameData::kEntries] = {};
 int GameData::charPrice[GameData::kEntries] = {};
 int GameData::cocoa = 0;
+int GameData::statementPrice = 3;
 int GameData::videoDate = 0;
 int GameData::videoCount = 0;
 bool GameData::specialOffer = false;
@@ -34,6 +35,7 @@ void GameData::reset()
     std::memset(charLock, 0, sizeof(charLock));
     std::memset(charPrice, 0, sizeof(charPrice));
     cocoa = 0;
+    statementPrice = 3;
     videoDate = 0;
     videoCount = 0;
     specialOffer = false;

@@ -29,6 +29,7 @@ public:
     static int charLock[kEntries];
     static int charPrice[kEntries];
     static int cocoa;
+    static int statementPrice;  // the shop's mission price when a price refresh brought one; not read
     static int videoDate;
     static int videoCount;
     static bool specialOffer;
