@@ -5,10 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/UserDefaults.h"
 
-#if __has_include("platform/Utils.h")
 #include "platform/Utils.h"
-#define ZX_HAVE_PLATFORM_UTILS 1
-#endif
 
 #include <curl/curl.h>
 
@@ -70,37 +67,11 @@ std::string deviceId()
     return udid;
 }
 
-namespace {
-#ifndef ZX_HAVE_PLATFORM_UTILS
-// Same rule as Utils::urlEncode: unreserved characters pass, every other byte as lower-case "%xx".
-void lowerHexEncode(const char* in, char* out)
-{
-    static const char* const kHex = "0123456789abcdef";
-    for (; *in; ++in) {
-        auto c = static_cast<unsigned char>(*in);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            *out++ = static_cast<char>(c);
-        } else {
-            *out++ = '%';
-            *out++ = kHex[c >> 4];
-            *out++ = kHex[c & 15];
-        }
-    }
-    *out = '\0';
-}
-#endif
-} // namespace
-
 std::string encodedPushDeviceId()
 {
     std::string id = engine::UserDefaults::getInstance()->getStringForKey(Keys::kPushDeviceId, "");
     std::vector<char> out(id.size() * 3 + 1, '\0');
-#ifdef ZX_HAVE_PLATFORM_UTILS
     Utils::urlEncode(id.c_str(), out.data());
-#else
-    lowerHexEncode(id.c_str(), out.data());
-#endif
     return out.data();
 }
 
