@@ -1,0 +1,171 @@
+#include "platform/InternalBannerScene.h"
+
+#include "bridge/HostBridge.h"
+#include "common/Common.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/base/Value.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "platform/TessalyBanner.h"
+#include "platform/Utils.h"
+
+namespace Tessaly {
+
+InternalBannerScene::Settings* InternalBannerScene::Settings::create(const std::string& name,
+                                                                     const std::string& value, int time)
+{
+    return engine::createAutoreleased<Settings>(name, value, time);
+}
+
+bool InternalBannerScene::Settings::init(const std::string& name, const std::string& value, int time)
+{
+    name_ = Banner::bounded(name, kFieldSize);
+    value_ = Banner::bounded(value, kFieldSize);
+    time_ = time;
+    return true;
+}
+
+engine::Scene* InternalBannerScene::scene()
+{
+    engine::Scene* scene = engine::Scene::create();
+    InternalBannerScene* layer = InternalBannerScene::create();
+    if (scene == nullptr || layer == nullptr) {
+        return nullptr;
+    }
+    scene->addChild(layer, 0, Common::kMainLayerTag);
+    return scene;
+}
+
+InternalBannerScene* InternalBannerScene::create()
+{
+    return engine::createAutoreleased<InternalBannerScene>();
+}
+
+bool InternalBannerScene::init()
+{
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    setTouchPriority(engine::Menu::kDefaultPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+
+    Banner::CloseButton close = Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); });
+    if (close.menu != nullptr) {
+        addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
+    }
+    Banner::setRequestTimeouts();
+    return true;
+}
+
+void InternalBannerScene::onEnter()
+{
+    engine::Layer::onEnter();
+    if (closed_) {
+        return;
+    }
+    auto* defaults = engine::UserDefaults::getInstance();
+    const std::string url = defaults->getStringForKey(Keys::eventUrl(kEventIndex), "");
+    const std::string param = Banner::bounded(defaults->getStringForKey(Keys::eventParam(kEventIndex), ""), kTextSize);
+    if (url.empty()) {
+        closed_ = true;
+        close();
+        return;
+    }
+    // Before a battle even a consumable the player already holds is not offered again.
+    if (!param.empty() && !(Banner::startsWith(param, "buy:") && !Banner::storeCanOffer(Banner::afterColon(param), true))) {
+        action_ = param;
+    }
+    closed_ = false;
+    processPicture(url);
+}
+
+void InternalBannerScene::processPicture(const std::string& address)
+{
+    engine::Sprite* sprite = nullptr;
+    if (!Banner::startsWith(address, "http://")) {
+        sprite = Banner::spriteFromResource(address);
+    } else {
+        // Only what the event scene already downloaded: this banner never fetches.
+        sprite = Banner::spriteFromCache(address);
+    }
+    if (sprite == nullptr) {
+        closed_ = true;
+        close();
+        return;
+    }
+    placeBanner(sprite);
+}
+
+void InternalBannerScene::placeBanner(engine::Sprite* sprite)
+{
+    removeChildByTag(kBannerTag);
+    Banner::resizeSprite(sprite);
+    sprite->setPosition(Utils::getVisibleCenter());
+    addChild(sprite, kBannerZ, kBannerTag);
+    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
+        menu->setVisible(true);
+    }
+}
+
+void InternalBannerScene::showBanner(engine::Sprite* sprite)
+{
+    if (sprite == nullptr) {
+        return;
+    }
+    placeBanner(sprite);
+    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
+        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
+            button->setScale(sprite->getScale() / 2);
+        }
+    }
+}
+
+bool InternalBannerScene::onTouchBegan(engine::Touch*)
+{
+    Tessaly::logEvent("ClickedBanner");
+    if (action_.empty()) {
+        return true;
+    }
+    auto* center = engine::NotificationCenter::getInstance();
+    if (Banner::startsWith(action_, "buy:")) {
+        center->postNotification("InternalBannerScene_click");
+        Banner::storeReceiveItem(Banner::afterColon(action_));
+    } else if (Banner::startsWith(action_, "shp:")) {
+        center->postNotification("InternalBannerShop_click",
+                                 engine::ValueObject::create(engine::Value(Banner::afterColon(action_))));
+    } else if (Banner::startsWith(action_, "url:")) {
+        auto* defaults = engine::UserDefaults::getInstance();
+        const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
+        if (!package.empty()) {
+            const bool installed = Banner::isInstalled(package);
+            defaults->setBoolForKey(Keys::bannerInstalled(package), installed);
+            defaults->flush();
+            Tessaly::logEvent(("Vorlane_bannerClick_" + package + "_").c_str(),
+                              installed ? "installed_before" : "not_installed_before");
+        } else {
+            Tessaly::logEvent("Vorlane_bannerClick");
+        }
+        Tessaly::openURL(Banner::afterColon(action_).c_str());
+    } else if (Banner::startsWith(action_, "http")) {
+        Tessaly::openURL(action_.c_str());
+    }
+    return true;
+}
+
+void InternalBannerScene::onBackKeyPressed()
+{
+    close();
+}
+
+void InternalBannerScene::close(engine::Ref*)
+{
+    Banner::trackInstallOnClose();
+    engine::NotificationCenter::getInstance()->postNotification("InternalBannerScene_close");
+}
+
+} // namespace Tessaly

@@ -1,0 +1,342 @@
+#include "platform/TessalyBanner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "bridge/HostBridge.h"
+#include "common/GameData.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/base/Log.h"
+#include "engine/io/CurrencyInventory.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "platform/TessalyBannerImages.h"
+#include "platform/Utils.h"
+
+namespace Tessaly {
+namespace Banner {
+
+namespace {
+
+constexpr float kCloseInset = 0.8f;
+constexpr float kMakerCloseInset = 1.5f;
+constexpr int kRequestTimeout = 5;
+constexpr int kStatementPrice = 3;
+constexpr const char* kCurrencyItem = "currency_cocoa";
+
+engine::Sprite* spriteFromBytes(const unsigned char* data, size_t size)
+{
+    return Utils::createSpriteFromData(const_cast<unsigned char*>(data), static_cast<int>(size));
+}
+
+// "unlock_char_N" / "unlock_statement_N" with N in range, else 0.
+int itemNumber(const std::string& item, const char* prefix, int last)
+{
+    if (!startsWith(item, prefix)) {
+        return 0;
+    }
+    const std::string digits = item.substr(std::char_traits<char>::length(prefix));
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    const int n = std::atoi(digits.c_str());
+    return n >= 1 && n <= last && std::to_string(n) == digits ? n : 0;
+}
+
+int charItem(const std::string& item)
+{
+    const int n = itemNumber(item, "unlock_char_", GameData::kCharacters);
+    return n != 0 && !GameApp::isCharacterAlwaysUnlocked(n) ? n : 0;
+}
+
+int statementItem(const std::string& item)
+{
+    return itemNumber(item, "unlock_statement_", GameData::kStatements);
+}
+
+} // namespace
+
+std::string bounded(const std::string& text, size_t size)
+{
+    if (size == 0) {
+        return std::string();
+    }
+    if (text.size() < size) {
+        return text;
+    }
+    size_t end = size - 1;
+    // Never split a UTF-8 sequence.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+std::string afterColon(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    return colon == std::string::npos ? std::string() : text.substr(colon + 1);
+}
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string cacheFileName(const std::string& address)
+{
+    const size_t slash = address.rfind('/');
+    const std::string last = slash == std::string::npos ? address : address.substr(slash + 1);
+    return last.empty() ? std::string("event.jpg") : "event-" + last;
+}
+
+std::string cachePath(const std::string& address)
+{
+    return engine::FileUtils::getInstance()->getWritablePath() + cacheFileName(address);
+}
+
+engine::Sprite* spriteFromCache(const std::string& address)
+{
+    auto* files = engine::FileUtils::getInstance();
+    const std::string path = cachePath(address);
+    if (!files->isFileExist(path)) {
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes = files->getDataFromFile(path);
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    return spriteFromBytes(bytes.data(), bytes.size());
+}
+
+bool writeCache(const std::string& address, const char* data, size_t size)
+{
+    return engine::FileUtils::getInstance()->writeFileAtomically(cachePath(address), data, size);
+}
+
+engine::Sprite* spriteFromResource(const std::string& name)
+{
+    // The name comes from the server: only plain resource names, never a path of this machine.
+    if (name.empty() || name[0] == '/' || engine::FileUtils::isUnsafeName(name)) {
+        engine::log("event picture refused: %s", name.c_str());
+        return nullptr;
+    }
+    return engine::Sprite::create(name);
+}
+
+float resizeSprite(engine::Sprite* sprite)
+{
+    const engine::Size visible = Utils::getVisibleSize();
+    const engine::Size size = sprite->getContentSize();
+    float scale = 1.f;
+    if (visible.width > visible.height) {
+        if (size.width > 0) scale = visible.width / size.width;
+    } else if (size.height > 0) {
+        scale = visible.height / size.height;
+    }
+    sprite->setScale(scale);
+    return scale;
+}
+
+namespace {
+
+CloseButton placeCloseButton(engine::Sprite* normal, engine::Sprite* pressed, float scale, float inset,
+                             std::function<void(engine::Ref*)> onClose)
+{
+    CloseButton result;
+    if (normal == nullptr) {
+        return result;
+    }
+    const engine::Size visible = Utils::getVisibleSize();
+    const engine::Size picture = normal->getContentSize();
+    auto* item = engine::MenuItemSprite::create(normal, pressed, nullptr, std::move(onClose));
+    if (item == nullptr) {
+        return result;
+    }
+    item->setScale(scale);
+    item->setPosition(visible.width - scale * picture.width * inset, visible.height - scale * picture.height * inset);
+    item->setTag(1002);
+    engine::Menu* menu = engine::Menu::create({item});
+    if (menu == nullptr) {
+        return result;
+    }
+    menu->setPosition(0, 0);
+    menu->setVisible(false);
+    result.menu = menu;
+    result.scale = scale;
+    return result;
+}
+
+} // namespace
+
+CloseButton buildCloseButton(std::function<void(engine::Ref*)> onClose)
+{
+    engine::Sprite* normal = spriteFromBytes(TessalyBannerImages::kClose, TessalyBannerImages::kCloseSize);
+    engine::Sprite* pressed = spriteFromBytes(TessalyBannerImages::kClose, TessalyBannerImages::kCloseSize);
+    if (normal == nullptr) {
+        return CloseButton();
+    }
+    const engine::Size visible = Utils::getVisibleSize();
+    const engine::Size picture = normal->getContentSize();
+    float scale = 1.f;
+    if (visible.width > visible.height) {
+        if (picture.height > 0) scale = 0.1f * visible.height / picture.height;
+    } else if (picture.width > 0) {
+        scale = 0.1f * visible.width / picture.width;
+    }
+    return placeCloseButton(normal, pressed, scale, kCloseInset, std::move(onClose));
+}
+
+CloseButton buildMakerCloseButton(std::function<void(engine::Ref*)> onClose)
+{
+    engine::Sprite* normal = spriteFromBytes(TessalyBannerImages::kClose, TessalyBannerImages::kCloseSize);
+    engine::Sprite* pressed = spriteFromBytes(TessalyBannerImages::kCloseSmall, TessalyBannerImages::kCloseSmallSize);
+    if (normal == nullptr) {
+        return CloseButton();
+    }
+    const engine::Size visible = Utils::getVisibleSize();
+    const float factor = engine::Director::getInstance()->getContentScaleFactor();
+    const float width = normal->getContentSize().width;
+    const float longSide = std::max(visible.width, visible.height);
+    const float scale = width > 0 ? std::min(longSide / 2048.f * 280.f / width * factor, 4.f * factor) : 1.f;
+    return placeCloseButton(normal, pressed, scale, kMakerCloseInset, std::move(onClose));
+}
+
+engine::Sprite* createLoadingIndicator(float scale)
+{
+    engine::Sprite* sprite = spriteFromBytes(TessalyBannerImages::kLoading, TessalyBannerImages::kLoadingSize);
+    if (sprite != nullptr) {
+        sprite->setScale(scale);
+        sprite->setPosition(Utils::getVisibleCenter());
+    }
+    return sprite;
+}
+
+void setRequestTimeouts()
+{
+    engine::HttpClient::getInstance()->setTimeoutForConnect(kRequestTimeout);
+    engine::HttpClient::getInstance()->setTimeoutForRead(kRequestTimeout);
+}
+
+bool storeSellsItem(const std::string& item)
+{
+    return charItem(item) != 0 || statementItem(item) != 0;
+}
+
+bool storeConsumesItem(const std::string& item)
+{
+    // Unlocks stay unlocked; the store sells nothing that is used up.
+    (void)item;
+    return false;
+}
+
+int storeHeldCount(const std::string& item)
+{
+    if (int n = charItem(item)) {
+        return GameData::charLock[n] == 1 ? 1 : 0;
+    }
+    if (int n = statementItem(item)) {
+        const int state = GameData::statementLock[n];
+        return state == kStatementSelected || state == kStatementDeselected ? 1 : 0;
+    }
+    return 0;
+}
+
+bool storeCanOffer(const std::string& item, bool consumedToo)
+{
+    if (!storeSellsItem(item)) {
+        return false;
+    }
+    if ((consumedToo || !storeConsumesItem(item)) && storeHeldCount(item) >= 1) {
+        return false;
+    }
+    return true;
+}
+
+void storeReceiveItem(const std::string& item)
+{
+    if (!storeSellsItem(item) || storeHeldCount(item) >= 1) {
+        return;
+    }
+    const int c = charItem(item);
+    const int s = statementItem(item);
+    const int price = c != 0 ? GameData::charPrice[c] : kStatementPrice;
+    if (price < 0 || GameData::cocoa < price) {
+        engine::log("not enough cocoa for %s", item.c_str());
+        return;
+    }
+    if (price > 0 && !engine::CurrencyInventory::getInstance()->take(kCurrencyItem, price)) {
+        return;
+    }
+    auto* defaults = engine::UserDefaults::getInstance();
+    if (c != 0) {
+        GameData::charLock[c] = 1;
+        defaults->setBoolForKey(Keys::unlockChar(c), true);
+        defaults->flush();
+    } else {
+        GameData::purchaseStatement(s);
+        GameData::saveStatementLocks();
+    }
+}
+
+bool parseSetting(const std::string& param, const std::string& timeleft, std::string& name, std::string& value,
+                  int& time)
+{
+    if (!startsWith(param, "set:")) {
+        return false;
+    }
+    time = std::atoi(timeleft.c_str());
+    const std::string text = afterColon(param);
+    if (text.find('=') != std::string::npos) {
+        const std::string pair = bounded(text, 200);
+        const size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 >= pair.size()) {
+            return false;
+        }
+        name = pair.substr(0, eq);
+        value = pair.substr(eq + 1);
+        // A second "=" ends the value.
+        const size_t more = value.find('=');
+        if (more != std::string::npos) {
+            value.resize(more);
+        }
+        return !value.empty();
+    }
+    if (text.empty()) {
+        return false;
+    }
+    name = text;
+    value = "1";
+    return true;
+}
+
+bool isInstalled(const std::string& package)
+{
+    return !package.empty() && Tessaly::detectInstalled(package.c_str());
+}
+
+void trackInstallOnClose()
+{
+    auto* defaults = engine::UserDefaults::getInstance();
+    const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
+    if (package.empty()) {
+        return;
+    }
+    const bool before = defaults->getBoolForKey(Keys::bannerInstalled(package), false);
+    const bool now = isInstalled(package);
+    if (now && !before) {
+        Tessaly::logEvent(("Vorlane_banner_clickedAndInstalled_" + package).c_str());
+    }
+    defaults->setBoolForKey(Keys::bannerInstalled(package), now);
+    defaults->flush();
+}
+
+} // namespace Banner
+} // namespace Tessaly

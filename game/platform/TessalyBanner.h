@@ -1,0 +1,73 @@
+#pragma once
+
+// What the event scene and the two banner scenes share: texts bounded as the server may send anything,
+// the picture cache, the close button, banner sizing, store items named by "buy:" parameters, "set:"
+// settings and the install tracking of advertised packages.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Layer;
+class Menu;
+class Ref;
+class Sprite;
+}
+
+namespace Tessaly {
+namespace Banner {
+
+// At most size - 1 bytes of text (a buffer of that size with its terminator), cut at a character boundary.
+std::string bounded(const std::string& text, size_t size);
+// The text after the first ":" ("" when there is none).
+std::string afterColon(const std::string& text);
+bool startsWith(const std::string& text, const char* prefix);
+
+// "event-" and the address's last path part, or "event.jpg" when that part is empty.
+std::string cacheFileName(const std::string& address);
+std::string cachePath(const std::string& address);
+// Null when the cached file is missing or does not decode.
+engine::Sprite* spriteFromCache(const std::string& address);
+bool writeCache(const std::string& address, const char* data, size_t size);
+// A picture among the game's resources. Names that could leave the resource folders are refused.
+engine::Sprite* spriteFromResource(const std::string& name);
+
+// Scales the sprite to fill the screen's long side and returns the scale.
+float resizeSprite(engine::Sprite* sprite);
+
+// The close button's menu: hidden, at the origin, holding the button (tag 1002). The scale and the
+// position are worked out from the picture by the caller's rule.
+struct CloseButton {
+    engine::Menu* menu = nullptr;
+    float scale = 1.f;
+};
+// Scale from the shorter visible side, placed 0.8 button sizes in from the top right.
+CloseButton buildCloseButton(std::function<void(engine::Ref*)> onClose);
+// Scale from the screen's long side against 2048 units, with a pressed picture of its own.
+CloseButton buildMakerCloseButton(std::function<void(engine::Ref*)> onClose);
+engine::Sprite* createLoadingIndicator(float scale);
+
+// The connect and read time-outs every banner layer sets for the game's requests.
+void setRequestTimeouts();
+
+// Store items a "buy:" banner may offer.
+bool storeSellsItem(const std::string& item);
+bool storeConsumesItem(const std::string& item);
+int storeHeldCount(const std::string& item);
+// The item handed to the store from a banner tap: bought with cocoa when the player can afford it.
+void storeReceiveItem(const std::string& item);
+// False when the item cannot be offered: unknown, or already held. consumedToo refuses held consumables.
+bool storeCanOffer(const std::string& item, bool consumedToo);
+
+// A "set:" parameter turned into the notification name's Settings; false when there is nothing to post.
+bool parseSetting(const std::string& param, const std::string& timeleft, std::string& name, std::string& value,
+                  int& time);
+
+// Whether the package is installed, asked of the host (false for no package).
+bool isInstalled(const std::string& package);
+// At closing time: the package advertised by the last tapped banner, if it got installed since.
+void trackInstallOnClose();
+
+} // namespace Banner
+} // namespace Tessaly

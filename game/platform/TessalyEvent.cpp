@@ -1,0 +1,440 @@
+#include "platform/TessalyEvent.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "bridge/HostBridge.h"
+#include "common/Common.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "platform/FVCSResponse.h"
+#include "platform/ServiceSettings.h"
+#include "platform/TessalyBanner.h"
+#include "platform/UserProfileHelper.h"
+#include "platform/Utils.h"
+
+namespace Tessaly {
+
+namespace {
+
+constexpr const char* kBannerRequestTag = "banenrrequest:";
+
+// A text member of an event, "" when missing; numbers are taken as their decimal text.
+std::string member(const rapidjson::Value& event, const char* name)
+{
+    if (!event.IsObject()) {
+        return std::string();
+    }
+    auto it = event.FindMember(name);
+    if (it == event.MemberEnd()) {
+        return std::string();
+    }
+    if (it->value.IsString()) {
+        return std::string(it->value.GetString(), it->value.GetStringLength());
+    }
+    if (it->value.IsInt64()) {
+        return std::to_string(it->value.GetInt64());
+    }
+    return std::string();
+}
+
+bool responseOk(engine::Ref* object)
+{
+    auto* response = dynamic_cast<FVCSResponse*>(object);
+    return response != nullptr && response->getErrorCode() == FVCSResponse::ErrorNone;
+}
+
+UserProfileHelper* profileService()
+{
+    char package[256] = "";
+    Tessaly::getBundleId(package);
+    return UserProfileHelper::sharedHelper(package);
+}
+
+} // namespace
+
+TessalyEvent::Settings* TessalyEvent::Settings::create(const std::string& name, const std::string& value, int time)
+{
+    return engine::createAutoreleased<Settings>(name, value, time);
+}
+
+bool TessalyEvent::Settings::init(const std::string& name, const std::string& value, int time)
+{
+    name_ = Banner::bounded(name, kFieldSize);
+    value_ = Banner::bounded(value, kFieldSize);
+    time_ = time;
+    return true;
+}
+
+engine::Scene* TessalyEvent::scene()
+{
+    engine::Scene* scene = engine::Scene::create();
+    TessalyEvent* layer = TessalyEvent::create();
+    if (scene == nullptr || layer == nullptr) {
+        return nullptr;
+    }
+    scene->addChild(layer, 0, Common::kMainLayerTag);
+    return scene;
+}
+
+TessalyEvent* TessalyEvent::create()
+{
+    return engine::createAutoreleased<TessalyEvent>();
+}
+
+TessalyEvent::~TessalyEvent()
+{
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool TessalyEvent::init()
+{
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    char version[100] = "";
+    Tessaly::getBundleString("EventVersion", version);
+    version_ = std::atoi(version);
+    skip_.assign(1, false);
+
+    // Claims every touch so nothing under the banner reacts; the close button's menu, in front of it at the
+    // same priority, is asked first.
+    setTouchPriority(engine::Menu::kDefaultPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+
+    Banner::CloseButton close = Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); });
+    if (close.menu != nullptr) {
+        addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
+    }
+
+    Banner::setRequestTimeouts();
+
+    engine::Sprite* loading = Banner::createLoadingIndicator(close.scale / 2);
+    if (loading != nullptr) {
+        loading->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.0f, 360.0f)));
+        addChild(loading, kLoadingZ, kLoadingTag);
+    }
+
+    auto* center = engine::NotificationCenter::getInstance();
+    center->addObserver(this, &TessalyEvent::onUserInit, "UserProfileHelper_inituser");
+    center->addObserver(this, &TessalyEvent::onUserProfile, "UserProfileHelper_profile");
+
+    schedule(&TessalyEvent::tick);
+    return true;
+}
+
+void TessalyEvent::onEnter()
+{
+    engine::Layer::onEnter();
+    // Asked as the host expects; the answer changes nothing here.
+    Tessaly::isFullScreenAdsLoaded();
+    sendEventListRequest();
+    if (engine::UserDefaults::getInstance()->getIntegerForKey(Keys::kUserRegistered, Keys::kUserRegisteredDefault) != 2) {
+        if (UserProfileHelper* service = profileService()) {
+            service->initUserRequest();
+        }
+    }
+}
+
+void TessalyEvent::onExit()
+{
+    // A late answer of the profile service must not reach a layer that has gone.
+    auto* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, "UserProfileHelper_inituser");
+    center->removeObserver(this, "UserProfileHelper_profile");
+    engine::Layer::onExit();
+}
+
+std::string TessalyEvent::eventListUrl(int version)
+{
+    const std::string& appId = serviceSettings().appId;
+    std::vector<char> encoded(appId.size() * 3 + 1, '\0');
+    Utils::urlEncode(appId.c_str(), encoded.data());
+    return platformSecureBase() + "/tessalygames/events2.php?id=" + encoded.data() +
+           "&platform=android&v=" + std::to_string(version);
+}
+
+void TessalyEvent::sendEventListRequest()
+{
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(eventListUrl(version_));
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setResponseCallback(this, &TessalyEvent::onHttpRequestEventCompleted);
+    engine::HttpClient::getInstance()->send(request);
+}
+
+bool TessalyEvent::isSkipped(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < skip_.size() && skip_[index];
+}
+
+void TessalyEvent::setSkip(int index, bool skip)
+{
+    if (index < 0) {
+        return;
+    }
+    if (static_cast<size_t>(index) >= skip_.size()) {
+        skip_.resize(index + 1, false);
+    }
+    skip_[index] = skip;
+}
+
+void TessalyEvent::onHttpRequestEventCompleted(engine::HttpClient*, engine::HttpResponse* response)
+{
+    if (isSkipped(0)) {
+        return;
+    }
+    auto* defaults = engine::UserDefaults::getInstance();
+
+    if (response == nullptr || response->getResponseCode() < 0) {
+        // No answer: the banner of the last list, if there was one.
+        const std::string url = defaults->getStringForKey(Keys::eventUrl(0).c_str(), "");
+        const std::string param = defaults->getStringForKey(Keys::eventParam(0).c_str(), "");
+        if (url.empty()) {
+            setSkip(0, true);
+            return;
+        }
+        if (!param.empty()) {
+            checkParam(0, param);
+        }
+        setSkip(0, false);
+        processPicture(0, url);
+        return;
+    }
+
+    const std::vector<char>& body = response->getResponseData();
+    rapidjson::Document list;
+    if (!body.empty()) {
+        list.Parse(body.data(), body.size());
+    }
+    if (body.empty() || list.HasParseError()) {
+        engine::log("event list does not parse");
+        setSkip(0, true);
+        return;
+    }
+
+    // Cleared again when event 0 turns out to have a picture.
+    setSkip(0, true);
+    if (!list.IsArray()) {
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const int index = static_cast<int>(i);
+        const rapidjson::Value& event = list[i];
+        const std::string image = Banner::bounded(member(event, "image"), kTextSize);
+        const std::string param = Banner::bounded(member(event, "param"), kTextSize);
+        const std::string timeleft = member(event, "timeleft");
+        const std::string packageId = Banner::bounded(member(event, "packageId"), kTextSize);
+
+        if (image.empty()) {
+            if (!param.empty()) {
+                applySetting(param, timeleft);
+            }
+            continue;
+        }
+        if (!param.empty()) {
+            defaults->setStringForKey(Keys::eventParam(index).c_str(), param);
+            packageId_ = packageId;
+            if (!checkParam(index, param)) {
+                continue;
+            }
+        }
+        defaults->setStringForKey(Keys::eventUrl(index).c_str(), image);
+        setSkip(index, false);
+        processPicture(index, image);
+    }
+    defaults->flush();
+}
+
+bool TessalyEvent::checkParam(int index, const std::string& param)
+{
+    if (Banner::startsWith(param, "buy:") && !Banner::storeCanOffer(Banner::afterColon(param), false)) {
+        setSkip(index, true);
+        return false;
+    }
+    if (index == 0) {
+        action_ = param;
+    }
+    return true;
+}
+
+void TessalyEvent::applySetting(const std::string& param, const std::string& timeleft)
+{
+    std::string name;
+    std::string value;
+    int time = 0;
+    if (!Banner::parseSetting(param, timeleft, name, value, time)) {
+        return;
+    }
+    engine::NotificationCenter::getInstance()->postNotification("TessalyEvent_set", Settings::create(name, value, time));
+}
+
+void TessalyEvent::processPicture(int index, const std::string& address)
+{
+    if (!Banner::startsWith(address, "http://")) {
+        engine::Sprite* sprite = Banner::spriteFromResource(address);
+        if (sprite == nullptr) {
+            setSkip(index, true);
+            return;
+        }
+        if (index == 0) {
+            placeBanner(sprite);
+        }
+        return;
+    }
+    if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
+        if (index == 0) {
+            placeBanner(cached);
+        }
+        return;
+    }
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(address);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setTag(kBannerRequestTag + std::to_string(index));
+    request->setResponseCallback(this, &TessalyEvent::onHttpRequestBannerCompleted);
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void TessalyEvent::onHttpRequestBannerCompleted(engine::HttpClient*, engine::HttpResponse* response)
+{
+    if (response == nullptr || response->getHttpRequest() == nullptr) {
+        return;
+    }
+    engine::HttpRequest* request = response->getHttpRequest();
+    const std::string& tag = request->getTag();
+    const size_t colon = tag.find(':');
+    if (colon == std::string::npos) {
+        return;
+    }
+    const int index = std::atoi(tag.c_str() + colon + 1);
+    if (isSkipped(index)) {
+        return;
+    }
+    if (response->getResponseCode() != 200) {
+        setSkip(index, true);
+        return;
+    }
+    const std::vector<char>& body = response->getResponseData();
+    if (!Banner::writeCache(request->getUrl(), body.data(), body.size())) {
+        setSkip(index, true);
+        return;
+    }
+    engine::Sprite* sprite = Banner::spriteFromCache(request->getUrl());
+    if (sprite == nullptr) {
+        setSkip(index, true);
+        return;
+    }
+    if (index == 0) {
+        placeBanner(sprite);
+    }
+}
+
+void TessalyEvent::placeBanner(engine::Sprite* sprite)
+{
+    removeChildByTag(kBannerTag);
+    Banner::resizeSprite(sprite);
+    sprite->setPosition(Utils::getVisibleCenter());
+    addChild(sprite, kBannerZ, kBannerTag);
+    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
+        menu->setVisible(true);
+    }
+}
+
+void TessalyEvent::showBanner(engine::Sprite* sprite)
+{
+    if (sprite == nullptr) {
+        return;
+    }
+    placeBanner(sprite);
+    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
+        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
+            button->setScale(sprite->getScale() / 2);
+        }
+    }
+}
+
+void TessalyEvent::tick(float)
+{
+    if (isSkipped(0)) {
+        unscheduleAllCallbacks();
+        close();
+    }
+}
+
+bool TessalyEvent::onTouchBegan(engine::Touch*)
+{
+    Tessaly::logEvent("ClickedBanner");
+    if (action_.empty()) {
+        return true;
+    }
+    auto* center = engine::NotificationCenter::getInstance();
+    if (Banner::startsWith(action_, "buy:")) {
+        center->postNotification("TessalyEvent_click");
+        Banner::storeReceiveItem(Banner::afterColon(action_));
+    } else if (Banner::startsWith(action_, "shp:")) {
+        center->postNotification("TessalyEvent_shopclick",
+                                 engine::ValueObject::create(engine::Value(Banner::afterColon(action_))));
+    } else if (Banner::startsWith(action_, "url:")) {
+        if (!packageId_.empty()) {
+            auto* defaults = engine::UserDefaults::getInstance();
+            defaults->setStringForKey(Keys::kBannerPackageId, packageId_);
+            const bool installed = Banner::isInstalled(packageId_);
+            defaults->setBoolForKey(Keys::bannerInstalled(packageId_).c_str(), installed);
+            defaults->flush();
+            Tessaly::logEvent(("Vorlane_bannerClick_" + packageId_ + "_").c_str(),
+                              installed ? "installed_before" : "not_installed_before");
+        } else {
+            Tessaly::logEvent("Vorlane_bannerClick");
+        }
+        Tessaly::openURL(Banner::afterColon(action_).c_str());
+    }
+    return true;
+}
+
+void TessalyEvent::onBackKeyPressed()
+{
+    close();
+}
+
+void TessalyEvent::close(engine::Ref*)
+{
+    Banner::trackInstallOnClose();
+    engine::NotificationCenter::getInstance()->postNotification("TessalyEvent_close");
+}
+
+void TessalyEvent::onUserInit(engine::Ref* response)
+{
+    if (responseOk(response)) {
+        if (UserProfileHelper* service = profileService()) {
+            service->initProfileRequest("cocoa");
+        }
+    }
+}
+
+void TessalyEvent::onUserProfile(engine::Ref* response)
+{
+    if (responseOk(response)) {
+        auto* defaults = engine::UserDefaults::getInstance();
+        defaults->setIntegerForKey(Keys::kUserRegistered, 2);
+        defaults->flush();
+    }
+}
+
+} // namespace Tessaly

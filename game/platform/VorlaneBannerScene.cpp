@@ -1,0 +1,358 @@
+#include "platform/VorlaneBannerScene.h"
+
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "bridge/HostBridge.h"
+#include "common/Common.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "platform/FVCSResponse.h"
+#include "platform/ServiceSettings.h"
+#include "platform/TessalyBanner.h"
+#include "platform/UserProfileHelper.h"
+#include "platform/Utils.h"
+#include "platform/VorlaneUtils.h"
+
+namespace Vorlane {
+
+namespace Banner = Tessaly::Banner;
+
+namespace {
+
+std::string encoded(const std::string& text)
+{
+    std::vector<char> out(text.size() * 3 + 1, '\0');
+    VorlaneUtils::urlEncode(text.c_str(), out.data());
+    return out.data();
+}
+
+std::string packageName()
+{
+    char package[256] = "";
+    Tessaly::getBundleId(package);
+    return package;
+}
+
+std::string textMember(const rapidjson::Value& object, const char* name)
+{
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsString()) {
+        return std::string();
+    }
+    return Banner::bounded(std::string(it->value.GetString(), it->value.GetStringLength()),
+                           VorlaneBannerScene::kTextSize);
+}
+
+bool responseOk(engine::Ref* object)
+{
+    auto* response = dynamic_cast<Tessaly::FVCSResponse*>(object);
+    return response != nullptr && response->getErrorCode() == Tessaly::FVCSResponse::ErrorNone;
+}
+
+} // namespace
+
+VorlaneBannerScene::Settings* VorlaneBannerScene::Settings::create(const std::string& name, const std::string& value,
+                                                                   int time)
+{
+    return engine::createAutoreleased<Settings>(name, value, time);
+}
+
+bool VorlaneBannerScene::Settings::init(const std::string& name, const std::string& value, int time)
+{
+    name_ = Banner::bounded(name, kFieldSize);
+    value_ = Banner::bounded(value, kFieldSize);
+    time_ = time;
+    return true;
+}
+
+engine::Scene* VorlaneBannerScene::scene()
+{
+    engine::Scene* scene = engine::Scene::create();
+    VorlaneBannerScene* layer = VorlaneBannerScene::create();
+    if (scene == nullptr || layer == nullptr) {
+        return nullptr;
+    }
+    scene->addChild(layer, 0, Common::kMainLayerTag);
+    return scene;
+}
+
+VorlaneBannerScene* VorlaneBannerScene::create()
+{
+    return engine::createAutoreleased<VorlaneBannerScene>();
+}
+
+VorlaneBannerScene::~VorlaneBannerScene()
+{
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool VorlaneBannerScene::init()
+{
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    setTouchPriority(engine::Menu::kDefaultPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+
+    Banner::CloseButton close = Banner::buildMakerCloseButton([this](engine::Ref* sender) { this->close(sender); });
+    if (close.menu != nullptr) {
+        addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
+    }
+    Banner::setRequestTimeouts();
+
+    engine::Sprite* loading = Banner::createLoadingIndicator(close.scale / 2);
+    if (loading != nullptr) {
+        loading->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.0f, 360.0f)));
+        addChild(loading, kLoadingZ, kLoadingTag);
+    }
+
+    auto* center = engine::NotificationCenter::getInstance();
+    center->addObserver(this, &VorlaneBannerScene::onUserInit, "UserProfileHelper_inituser");
+    center->addObserver(this, &VorlaneBannerScene::onUserProfile, "UserProfileHelper_profile");
+
+    schedule(&VorlaneBannerScene::tick);
+    return true;
+}
+
+void VorlaneBannerScene::onEnter()
+{
+    engine::Layer::onEnter();
+    sendImpression();
+    if (engine::UserDefaults::getInstance()->getIntegerForKey(Keys::kUserRegistered, Keys::kUserRegisteredDefault) != 2) {
+        if (auto* service = Tessaly::UserProfileHelper::sharedHelper(packageName().c_str())) {
+            service->initUserRequest();
+        }
+    }
+}
+
+void VorlaneBannerScene::onExit()
+{
+    auto* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, "UserProfileHelper_inituser");
+    center->removeObserver(this, "UserProfileHelper_profile");
+    engine::Layer::onExit();
+}
+
+std::string VorlaneBannerScene::impressionBody()
+{
+    char udid[256] = "";
+    char language[64] = "";
+    char country[64] = "";
+    Tessaly::getUDID(udid);
+    Tessaly::getDeviceLanguage(language);
+    Tessaly::getDeviceCountry(country);
+    const engine::Size visible = Tessaly::Utils::getVisibleSize();
+    return std::string("deviceId=") + udid + "&appId=" + encoded(packageName()) +
+           "&platform=android&display=" + (visible.height > visible.width ? "p" : "l") + "&lang=" + language +
+           "&countryId=" + country;
+}
+
+std::string VorlaneBannerScene::reportBody()
+{
+    char udid[256] = "";
+    char country[64] = "";
+    Tessaly::getUDID(udid);
+    Tessaly::getDeviceCountry(country);
+    auto* defaults = engine::UserDefaults::getInstance();
+    return std::string("deviceId=") + udid + "&appId=" + encoded(packageName()) +
+           "&partnerId=" + defaults->getStringForKey(Keys::kBannerPartnerId, "") +
+           "&platform=android&packageId=" + defaults->getStringForKey(Keys::kBannerPackageId, "") +
+           "&countryId=" + country;
+}
+
+void VorlaneBannerScene::sendImpression()
+{
+    const std::string body = impressionBody();
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(Tessaly::platformSecureBase() + "/vorlanegames/ads/api/impression.php");
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setRequestData(body.data(), body.size());
+    request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestImpressionCompleted);
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void VorlaneBannerScene::sendReport(const char* script)
+{
+    const std::string body = reportBody();
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(Tessaly::platformSecureBase() + "/vorlanegames/ads/api/" + script);
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setRequestData(body.data(), body.size());
+    request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestReportCompleted);
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void VorlaneBannerScene::onHttpRequestReportCompleted(engine::HttpClient*, engine::HttpResponse*)
+{
+    // The reports' answers carry nothing the banner needs.
+}
+
+void VorlaneBannerScene::onHttpRequestImpressionCompleted(engine::HttpClient*, engine::HttpResponse* response)
+{
+    if (closed_) {
+        return;
+    }
+    if (response == nullptr || response->getResponseCode() < 0) {
+        engine::log("banner impression failed: %s", response ? response->getErrorBuffer().c_str() : "");
+        return;
+    }
+    closed_ = true;
+    const std::vector<char>& body = response->getResponseData();
+    rapidjson::Document answer;
+    if (!body.empty()) {
+        answer.Parse(body.data(), body.size());
+    }
+    if (body.empty() || answer.HasParseError() || !answer.IsObject()) {
+        engine::log("banner answer does not parse");
+        return;
+    }
+    const std::string image = textMember(answer, "image");
+    auto* defaults = engine::UserDefaults::getInstance();
+    defaults->setStringForKey(Keys::kBannerImage, image);
+    defaults->setStringForKey(Keys::kBannerText, textMember(answer, "text"));
+    defaults->setStringForKey(Keys::kBannerUrl, textMember(answer, "url"));
+    defaults->setStringForKey(Keys::kBannerPartnerId, textMember(answer, "partnerId"));
+    defaults->setStringForKey(Keys::kBannerPackageId, textMember(answer, "packageId"));
+    defaults->flush();
+    closed_ = false;
+    processPicture(image);
+}
+
+void VorlaneBannerScene::processPicture(const std::string& address)
+{
+    if (!Banner::startsWith(address, "http://")) {
+        engine::Sprite* sprite = Banner::spriteFromResource(address);
+        if (sprite == nullptr) {
+            closed_ = true;
+            return;
+        }
+        placeBanner(sprite);
+        return;
+    }
+    if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
+        placeBanner(cached);
+        return;
+    }
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(address);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestBannerCompleted);
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engine::HttpResponse* response)
+{
+    if (closed_ || response == nullptr || response->getHttpRequest() == nullptr) {
+        return;
+    }
+    if (response->getResponseCode() != 200) {
+        closed_ = true;
+        return;
+    }
+    const std::string& url = response->getHttpRequest()->getUrl();
+    const std::vector<char>& body = response->getResponseData();
+    engine::Sprite* sprite = Banner::writeCache(url, body.data(), body.size()) ? Banner::spriteFromCache(url) : nullptr;
+    if (sprite == nullptr) {
+        closed_ = true;
+        return;
+    }
+    placeBanner(sprite);
+}
+
+void VorlaneBannerScene::placeBanner(engine::Sprite* sprite)
+{
+    removeChildByTag(kBannerTag);
+    Banner::resizeSprite(sprite);
+    sprite->setPosition(Tessaly::Utils::getVisibleCenter());
+    addChild(sprite, kBannerZ, kBannerTag);
+    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
+        menu->setVisible(true);
+    }
+}
+
+void VorlaneBannerScene::showBanner(engine::Sprite* sprite)
+{
+    if (sprite == nullptr) {
+        return;
+    }
+    placeBanner(sprite);
+    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
+        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
+            button->setScale(sprite->getScale() / 2);
+        }
+    }
+}
+
+void VorlaneBannerScene::tick(float)
+{
+    if (closed_) {
+        unscheduleAllCallbacks();
+        close();
+    }
+}
+
+bool VorlaneBannerScene::onTouchBegan(engine::Touch*)
+{
+    Tessaly::logEvent("ClickedBanner");
+    auto* defaults = engine::UserDefaults::getInstance();
+    const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
+    if (!package.empty()) {
+        defaults->setBoolForKey(Keys::bannerInstalled(package), Banner::isInstalled(package));
+        defaults->flush();
+    }
+    sendReport("click.php");
+    Tessaly::openURL(defaults->getStringForKey(Keys::kBannerUrl, "").c_str());
+    return true;
+}
+
+void VorlaneBannerScene::onBackKeyPressed()
+{
+    close();
+}
+
+void VorlaneBannerScene::close(engine::Ref*)
+{
+    auto* defaults = engine::UserDefaults::getInstance();
+    const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
+    if (!package.empty() && Banner::isInstalled(package) &&
+        !defaults->getBoolForKey(Keys::bannerInstalled(package), false)) {
+        defaults->setBoolForKey(Keys::bannerInstalled(package), true);
+        defaults->flush();
+        sendReport("install.php");
+    }
+    engine::NotificationCenter::getInstance()->postNotification("VorlaneBannerScene_close");
+}
+
+void VorlaneBannerScene::onUserInit(engine::Ref* response)
+{
+    if (responseOk(response)) {
+        if (auto* service = Tessaly::UserProfileHelper::sharedHelper(packageName().c_str())) {
+            service->initProfileRequest("cocoa");
+        }
+    }
+}
+
+void VorlaneBannerScene::onUserProfile(engine::Ref* response)
+{
+    if (responseOk(response)) {
+        auto* defaults = engine::UserDefaults::getInstance();
+        defaults->setIntegerForKey(Keys::kUserRegistered, 2);
+        defaults->flush();
+    }
+}
+
+} // namespace Vorlane

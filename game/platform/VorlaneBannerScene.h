@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+class Scene;
+class Sprite;
+class Touch;
+}
+
+namespace Vorlane {
+
+// The maker's cross-promotion banner: asks the ad service for a banner (the impression report), shows it,
+// reports taps and installs of the advertised package.
+class VorlaneBannerScene : public engine::Layer {
+public:
+    static constexpr int kBannerTag = 1000;
+    static constexpr int kCloseMenuTag = 1001;
+    static constexpr int kCloseButtonTag = 1002;
+    static constexpr int kLoadingTag = 1003;
+    static constexpr int kLoadingZ = 1000;
+    static constexpr int kBannerZ = 1001;
+    static constexpr int kCloseMenuZ = 1002;
+    static constexpr size_t kTextSize = 500;
+
+    class Settings : public engine::Ref {
+    public:
+        static constexpr size_t kFieldSize = 100;
+        static Settings* create(const std::string& name, const std::string& value, int time);
+        bool init(const std::string& name, const std::string& value, int time);
+        const std::string& getName() const { return name_; }
+        const std::string& getValue() const { return value_; }
+        int getTime() const { return time_; }
+
+    private:
+        std::string name_;
+        std::string value_;
+        int time_ = 0;
+    };
+
+    static engine::Scene* scene();
+    static VorlaneBannerScene* create();
+    ~VorlaneBannerScene() override;
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void tick(float dt);
+    void close(engine::Ref* sender = nullptr);
+    void showBanner(engine::Sprite* sprite);
+
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onBackKeyPressed() override;
+
+    void onHttpRequestImpressionCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onHttpRequestBannerCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onHttpRequestReportCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onUserInit(engine::Ref* response);
+    void onUserProfile(engine::Ref* response);
+
+    bool isClosed() const { return closed_; }
+
+    // The bodies of the three reports, as sent.
+    static std::string impressionBody();
+    static std::string reportBody();
+
+private:
+    void sendImpression();
+    void sendReport(const char* script);
+    void processPicture(const std::string& address);
+    void placeBanner(engine::Sprite* sprite);
+
+    bool closed_ = false;
+};
+
+} // namespace Vorlane
