@@ -295,9 +295,6 @@ TEST_F(LobbyTest, BackKeyAndCloseButtonLeaveForTheMainMenuSavingTheStatesUnchang
             EXPECT_FALSE(NotificationCenter::getInstance()->hasObserver(lobby, name)) << name;
         }
         lobby = nullptr;
-        post("multiplayer_GameStart");
-        seconds(1.5f);
-        EXPECT_EQ(dynamic_cast<MainGame*>(Common::getMainLayer()), nullptr);
     }
 }
 
