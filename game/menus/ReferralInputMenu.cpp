@@ -84,6 +84,11 @@ bool ReferralInputMenu::init()
     menu->setPosition(0, 0);
     menu->setVisible(false);
     if (Label* prompt = Common::createLabel("Enter the referral ID for", 120)) {
+        // On a narrow screen the line is set smaller rather than cut at the edges.
+        const float room = 2 * c.x - 40;
+        if (prompt->getContentSize().width > room) {
+            prompt->setScale(room / prompt->getContentSize().width);
+        }
         prompt->setPosition(c.x, c.y + 400);
         menu->addChild(prompt);
     }
