@@ -53,6 +53,14 @@ protected:
         }
         return true;
     }
+    int spinnersShown() const
+    {
+        int found = 0;
+        for (Node* child : lobby->getChildren()) {
+            found += child->getLocalZOrder() == MultiplayerMenu::kSpinnerZ ? 1 : 0;
+        }
+        return found;
+    }
     static void post(const char* name) { NotificationCenter::getInstance()->postNotification(name); }
 };
 
@@ -192,9 +200,7 @@ TEST_F(LobbyTest, AButtonWaitsWithASpinnerUntilTheHostAnswers)
         EXPECT_EQ(lobby->getSpinner(), spinner) << "the answer takes effect a tenth of a second later";
         seconds(0.1f);
         EXPECT_EQ(lobby->getSpinner(), nullptr);
-        for (Node* child : lobby->getChildren()) {
-            EXPECT_EQ(dynamic_cast<Sprite*>(child) && child->getLocalZOrder() == MultiplayerMenu::kSpinnerZ, false);
-        }
+        EXPECT_EQ(spinnersShown(), 0);
         EXPECT_TRUE(lobbyButtonsVisible());
 
         const std::vector<AlertLayer*> shown = alerts();
@@ -232,11 +238,7 @@ TEST_F(LobbyTest, GameStartPlaysEveryOwnedMissionOnlineAndSavesTheStates)
     EXPECT_TRUE(logged("MultiplayerMenu GameStartCallback"));
     ASSERT_NE(lobby->getSpinner(), nullptr);
     EXPECT_EQ(waiting->getParent(), nullptr) << "the waiting spinner made way for the new one";
-    int spinners = 0;
-    for (Node* child : lobby->getChildren()) {
-        spinners += child->getLocalZOrder() == MultiplayerMenu::kSpinnerZ ? 1 : 0;
-    }
-    EXPECT_EQ(spinners, 1);
+    EXPECT_EQ(spinnersShown(), 1);
     seconds(0.9f);
     EXPECT_EQ(Common::getMainLayer(), lobby);
     EXPECT_EQ(GameData::bMultiplayerMode, 0);
