@@ -107,7 +107,9 @@ TEST_F(SdkInfoLayerTest, ShowsEachBundleEntryUnderItsLabelAndTheServiceAddresses
     EXPECT_NE(lines[25].text.find("/tessalygames/events2.php"), std::string::npos) << lines[25].text;
     const float centre = engine::Director::getInstance()->getVisibleSize().width / 2.f;
     for (const Line& line : lines) {
-        if (&line != &lines[1]) EXPECT_TRUE(line.color == white) << line.text;
+        if (&line != &lines[1]) {
+            EXPECT_TRUE(line.color == white) << line.text;
+        }
         EXPECT_EQ(line.x, centre) << line.text;
     }
 }

@@ -8,6 +8,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationCache.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureData.h"
+#include "engine/io/FileUtils.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GLTestSupport.h"
 #include "engine/render/Texture2D.h"
@@ -358,6 +361,72 @@ TEST_F(UtilsScene, AnimationSpritePlaysTheCachedAnimationOnceOrForEver)
     engine::AnimationCache::getInstance()->removeAnimation("utils_anim");
     frames2->removeSpriteFrameByName("utils_anim_1.png");
     frames2->removeSpriteFrameByName("utils_anim_2.png");
+}
+
+TEST_F(UtilsScene, ArmaturesLoadWithTheirSheetAndPlayTheirFirstAnimationWhenAsked)
+{
+    const std::string dir = writablePath();
+    engine::FileUtils::getInstance()->addSearchPath(dir, true);
+    std::vector<unsigned char> png = zxtest::solidPNG(8, 8, engine::Color4B(200, 0, 0, 255));
+    std::ofstream(dir + "utilsarm.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    std::ofstream(dir + "utilsarm.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+  <key>utilsarm_body.png</key><dict>
+    <key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string>
+  </dict>
+</dict>
+<key>metadata</key><dict>
+  <key>format</key><integer>1</integer><key>textureFileName</key><string>utilsarm.png</string>
+  <key>size</key><string>{8,8}</string>
+</dict>
+</dict></plist>)";
+    const std::string config = dir + "hero.plist";
+    std::ofstream(config) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>armatures</key><dict>
+  <key>hero</key><dict>
+    <key>bones</key><array><dict>
+      <key>name</key><string>body</string><key>frame</key><string>utilsarm_body.png</string>
+    </dict></array>
+    <key>animations</key><array><dict>
+      <key>name</key><string>idle</string><key>duration</key><real>1.0</real>
+      <key>tracks</key><dict><key>body</key><array>
+        <dict><key>time</key><real>0</real><key>x</key><real>0</real></dict>
+        <dict><key>time</key><real>1</real><key>x</key><real>10</real></dict>
+      </array></dict>
+    </dict></array>
+  </dict>
+</dict></dict></plist>)";
+
+    engine::Armature* playing = Utils::getArmature(config.c_str(), "hero", "utilsarm", true);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_TRUE(playing->getAnimation()->isPlaying());
+    EXPECT_EQ(playing->getAnimation()->getCurrentMovementID(), "idle");
+    EXPECT_EQ(playing->getScale(), 1.0f);
+    ASSERT_NE(playing->getBone("body"), nullptr);
+    ASSERT_NE(playing->getBone("body")->getDisplay(), nullptr);
+    EXPECT_EQ(playing->getBone("body")->getDisplay()->getFrameName(), "utilsarm_body.png");
+
+    engine::Armature* still = Utils::getArmature(config.c_str(), "hero", "utilsarm", false);
+    ASSERT_NE(still, nullptr);
+    EXPECT_FALSE(still->getAnimation()->isPlaying());
+    EXPECT_NE(Utils::getArmature("hero"), nullptr);
+
+    // The short form takes the game's own sheet.
+    clearLog();
+    EXPECT_NE(Utils::getArmature(config.c_str(), "hero", false), nullptr);
+    bool namedIngame = false;
+    for (const std::string& line : logLines()) {
+        namedIngame = namedIngame || line.find("'ingame.plist'") != std::string::npos;
+    }
+    EXPECT_TRUE(namedIngame);
+
+    EXPECT_EQ(Utils::getArmature(config.c_str(), "villain", "utilsarm", true), nullptr);
+    EXPECT_EQ(Utils::getArmature((dir + "none.plist").c_str(), "hero", "utilsarm", true), nullptr);
+    EXPECT_EQ(Utils::getArmature("nobody"), nullptr);
+    engine::ArmatureDataManager::getInstance()->removeAll();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("utilsarm_body.png");
 }
 
 } // namespace
