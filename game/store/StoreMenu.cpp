@@ -239,6 +239,8 @@ bool StoreMenu::init()
     auto* centre = NotificationCenter::getInstance();
     centre->addObserver(this, &StoreMenu::videoDone, "video_done");
     centre->addObserver(this, &StoreMenu::videoDone, "reward_unityvideo_callback");
+    // The store also plays the other network's reward video when Unity has none; its reward counts too.
+    centre->addObserver(this, &StoreMenu::videoDone, "reward_video_callback");
     return true;
 }
 

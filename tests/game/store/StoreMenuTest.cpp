@@ -407,15 +407,17 @@ TEST_F(StoreMenuTest, EachCompletedVideoGivesOneCocoaWhileTheStoreIsOnStage)
     EXPECT_EQ(GameData::cocoa, 1);
     centre->postNotification("video_done");
     EXPECT_EQ(balance(), 2);
-    // The other network's reward is not the store's.
+    // The store falls back to the other network's reward video, and that one pays as well.
     centre->postNotification("reward_video_callback");
-    EXPECT_EQ(balance(), 2);
-    EXPECT_EQ(countLogged("Store video done"), 2);
+    EXPECT_EQ(balance(), 3);
+    EXPECT_EQ(countLogged("Store video done"), 3);
 
     Common::changeScene(0);
     frames(2);
-    centre->postNotification("reward_unityvideo_callback");
-    EXPECT_EQ(balance(), 2);
+    for (const char* name : {"reward_unityvideo_callback", "video_done", "reward_video_callback"}) {
+        centre->postNotification(name);
+    }
+    EXPECT_EQ(balance(), 3);
 }
 
 TEST_F(StoreMenuTest, DayPassVideoOpensTheMissionsForADayAndReturnsToTheMainMenu)
