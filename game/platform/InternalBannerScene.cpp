@@ -127,6 +127,9 @@ void InternalBannerScene::showBanner(engine::Sprite* sprite)
 
 bool InternalBannerScene::onTouchBegan(engine::Touch*)
 {
+    if (touchesDown_++ > 0) {
+        return true;
+    }
     Tessaly::logEvent("ClickedBanner");
     if (action_.empty()) {
         return true;
@@ -155,6 +158,18 @@ bool InternalBannerScene::onTouchBegan(engine::Touch*)
         Tessaly::openURL(action_.c_str());
     }
     return true;
+}
+
+void InternalBannerScene::onTouchEnded(engine::Touch*)
+{
+    if (touchesDown_ > 0) {
+        --touchesDown_;
+    }
+}
+
+void InternalBannerScene::onTouchCancelled(engine::Touch* touch)
+{
+    onTouchEnded(touch);
 }
 
 void InternalBannerScene::onBackKeyPressed()

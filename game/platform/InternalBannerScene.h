@@ -49,6 +49,8 @@ public:
     void showBanner(engine::Sprite* sprite);
 
     bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
     void onBackKeyPressed() override;
 
     const std::string& getAction() const { return action_; }
@@ -60,6 +62,8 @@ private:
 
     std::string action_;
     bool closed_ = false;
+    // Touches are taken one at a time: a second finger is claimed but does nothing.
+    int touchesDown_ = 0;
 };
 
 } // namespace Tessaly

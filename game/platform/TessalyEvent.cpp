@@ -380,6 +380,9 @@ void TessalyEvent::tick(float)
 
 bool TessalyEvent::onTouchBegan(engine::Touch*)
 {
+    if (touchesDown_++ > 0) {
+        return true;
+    }
     Tessaly::logEvent("ClickedBanner");
     if (action_.empty()) {
         return true;
@@ -406,6 +409,18 @@ bool TessalyEvent::onTouchBegan(engine::Touch*)
         Tessaly::openURL(Banner::afterColon(action_).c_str());
     }
     return true;
+}
+
+void TessalyEvent::onTouchEnded(engine::Touch*)
+{
+    if (touchesDown_ > 0) {
+        --touchesDown_;
+    }
+}
+
+void TessalyEvent::onTouchCancelled(engine::Touch* touch)
+{
+    onTouchEnded(touch);
 }
 
 void TessalyEvent::onBackKeyPressed()

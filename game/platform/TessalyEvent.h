@@ -59,6 +59,8 @@ public:
     void showBanner(engine::Sprite* sprite);
 
     bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
     void onBackKeyPressed() override;
 
     void onHttpRequestEventCompleted(engine::HttpClient* client, engine::HttpResponse* response);
@@ -87,6 +89,8 @@ private:
     std::string action_;
     std::string packageId_;
     std::vector<bool> skip_;
+    // Touches are taken one at a time: a second finger is claimed but does nothing.
+    int touchesDown_ = 0;
 };
 
 } // namespace Tessaly

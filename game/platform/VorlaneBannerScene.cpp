@@ -307,6 +307,9 @@ void VorlaneBannerScene::tick(float)
 
 bool VorlaneBannerScene::onTouchBegan(engine::Touch*)
 {
+    if (touchesDown_++ > 0) {
+        return true;
+    }
     Tessaly::logEvent("ClickedBanner");
     auto* defaults = engine::UserDefaults::getInstance();
     const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
@@ -317,6 +320,18 @@ bool VorlaneBannerScene::onTouchBegan(engine::Touch*)
     sendReport("click.php");
     Tessaly::openURL(defaults->getStringForKey(Keys::kBannerUrl, "").c_str());
     return true;
+}
+
+void VorlaneBannerScene::onTouchEnded(engine::Touch*)
+{
+    if (touchesDown_ > 0) {
+        --touchesDown_;
+    }
+}
+
+void VorlaneBannerScene::onTouchCancelled(engine::Touch* touch)
+{
+    onTouchEnded(touch);
 }
 
 void VorlaneBannerScene::onBackKeyPressed()

@@ -55,6 +55,8 @@ public:
     void showBanner(engine::Sprite* sprite);
 
     bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
     void onBackKeyPressed() override;
 
     void onHttpRequestImpressionCompleted(engine::HttpClient* client, engine::HttpResponse* response);
@@ -76,6 +78,8 @@ private:
     void placeBanner(engine::Sprite* sprite);
 
     bool closed_ = false;
+    // Touches are taken one at a time: a second finger is claimed but does nothing.
+    int touchesDown_ = 0;
 };
 
 } // namespace Vorlane

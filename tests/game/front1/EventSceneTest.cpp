@@ -129,7 +129,13 @@ TEST_F(EventSceneTest, NetworkPictureIsDownloadedCachedShownAndReusedOnTheNextVi
     EXPECT_EQ(layer->getAction(), "shp:summer");
     EXPECT_EQ(layer->getPackageId(), "com.other.app") << "the last event with picture and parameter";
 
-    tap(engine::Vec2(visible.width / 2, visible.height / 2));
+    // Both players' fingers at once count as one tap.
+    touchDown(0, engine::Vec2(visible.width / 2, visible.height / 2));
+    touchDown(1, engine::Vec2(visible.width / 3, visible.height / 3));
+    frames(1);
+    touchUp(0, engine::Vec2(visible.width / 2, visible.height / 2));
+    touchUp(1, engine::Vec2(visible.width / 3, visible.height / 3));
+    frames(1);
     ASSERT_EQ(postCount("TessalyEvent_shopclick"), 1);
     EXPECT_EQ(posts.back().text, "summer");
     EXPECT_EQ(postCount("TessalyEvent_close"), 0) << "a tap on the banner does not close it";

@@ -12,6 +12,7 @@
 #include "game/bridge/HostRecord.h"
 #include "menus/Loading.h"
 #include "platform/TessalyEvent.h"
+#include "platform/VorlaneBannerScene.h"
 
 #include <string>
 
@@ -121,6 +122,36 @@ TEST_F(EventHostTest, ALinkBannerTracksTheInstallOfItsPackageOnce)
     EXPECT_EQ(count(record, "Vorlane_banner_clickedAndInstalled_com.friend.app"), 1) << record;
     EXPECT_EQ(postCount("TessalyEvent_close"), 2);
     EXPECT_TRUE(defaults->getBoolForKey(Keys::bannerInstalled("com.friend.app"), false));
+}
+
+TEST_F(EventHostTest, TheMakerBannerReportsAnInstallOnceWithTheHostsDeviceFacts)
+{
+    setHostText("getUDID", "dev-1");
+    setHostText("getBundleId", "com.vorlaneworks.zantrix");
+    setHostText("getDeviceLanguage", "en");
+    setHostText("getDeviceCountry", "ID");
+    servers.setImpressionAnswer("{\"image\":\"loading.png\",\"text\":\"\",\"url\":\"http://example.invalid/get\","
+                                "\"partnerId\":\"p7\",\"packageId\":\"com.friend.app\"}");
+    watch({"VorlaneBannerScene_close"});
+    engine::Director::getInstance()->runWithScene(Vorlane::VorlaneBannerScene::scene());
+    frames(1);
+    ASSERT_TRUE(framesUntil([&] { return find({8, Vorlane::VorlaneBannerScene::kBannerTag}) != nullptr; }));
+    EXPECT_EQ(servers.lastBody("/vorlanegames/ads/api/impression.php"),
+              "deviceId=dev-1&appId=com.vorlaneworks.zantrix&platform=android&display=p&lang=en&countryId=ID");
+
+    setHostFlag("detectInstalled", false);
+    tap(engine::Vec2(300, 300));
+    EXPECT_TRUE(has(takeHostRecord(), "Activity.openURL(Ljava/lang/String;)V|http://example.invalid/get"));
+    setHostFlag("detectInstalled", true);
+    backKey();
+    backKey();
+    ASSERT_TRUE(framesUntil([&] {
+        return servers.hits("/vorlanegames/ads/api/install.php") >= 1 && engine::HttpClient::getInstance()->pendingCount() == 0;
+    }));
+    EXPECT_EQ(servers.hits("/vorlanegames/ads/api/install.php"), 1);
+    EXPECT_EQ(servers.lastBody("/vorlanegames/ads/api/install.php"),
+              "deviceId=dev-1&appId=com.vorlaneworks.zantrix&partnerId=p7&platform=android&packageId=com.friend.app&countryId=ID");
+    EXPECT_EQ(postCount("VorlaneBannerScene_close"), 2);
 }
 
 } // namespace

@@ -143,12 +143,19 @@ TEST_F(SplashLoadingTest, AnInvitationDuringTheSplashMarksTheOnlineModeUntilTheS
 {
     launchApp();
     frames(1);
-    engine::NotificationCenter::getInstance()->postNotification("multiplayer_GameStart");
+    auto* center = engine::NotificationCenter::getInstance();
+    const SplashMenu* splash = mainLayer<SplashMenu>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(center->hasObserver(splash, "multiplayer_GameStart"));
+    center->postNotification("multiplayer_GameStart");
     EXPECT_EQ(GameData::bMultiplayerMode, 1);
-    GameData::bMultiplayerMode = 0;
     seconds(6.2f);
     ASSERT_NE(mainLayer<Loading>(), nullptr);
-    EXPECT_FALSE(engine::NotificationCenter::getInstance()->hasObserver(nullptr, "multiplayer_GameStart"));
+    // Only compared, never followed: the splash is gone (the loading layer was made while it lived, so it
+    // cannot have its address). A post now must reach the loading scene alone.
+    EXPECT_FALSE(center->hasObserver(splash, "multiplayer_GameStart"));
+    center->postNotification("multiplayer_GameStart");
+    EXPECT_EQ(mainLayer<Loading>()->getPendingOnlineStart(), Loading::kOnlineGameStart);
 }
 
 TEST_F(SplashLoadingTest, LoadingReloadsTheEightTexturesAndOpensTheEventSceneOnTheFirstFullSecond)
