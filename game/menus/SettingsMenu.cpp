@@ -17,10 +17,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
-#if __has_include("platform/InternalBannerScene.h")
 #include "platform/InternalBannerScene.h"
-#define ZX_HAVE_INTERNAL_BANNER 1
-#endif
 
 #include <cstdio>
 #include <string>
@@ -432,13 +429,11 @@ void SettingsMenu::onStartGameClicked(Ref* item)
     // The first start of the process offers the internal banner; its close starts the battle.
     Common::adStatus = 1;
     BannerWatcher::instance()->watch();
-#ifdef ZX_HAVE_INTERNAL_BANNER
     if (Scene* banner = Tessaly::InternalBannerScene::scene()) {
         Director::getInstance()->replaceScene(banner);
         return;
     }
-#endif
-    // No banner to show: closed at once.
+    // No banner scene could be made: as if it had closed at once.
     NotificationCenter::getInstance()->postNotification(kBannerClose);
 }
 

@@ -2,12 +2,15 @@
 
 #include "common/GameData.h"
 #include "common/Sound.h"
+#include "engine/base/Value.h"
+#include "engine/io/UserDefaults.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/sprites/DrawNode.h"
 #include "engine/system/MessageBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "menus/SettingsMenu.h"
+#include "platform/InternalBannerScene.h"
 
 using namespace engine;
 
@@ -284,6 +287,33 @@ TEST_F(SettingsMenuTest, OnlyTheFirstStartOfAProcessGoesThroughTheBannerAndEvery
     frames(1);
     EXPECT_EQ(shownScene(), 2);
     EXPECT_EQ(Common::adsNum, 2);
+}
+
+TEST_F(SettingsMenuTest, TheBannersShopLinkOpensTheStoreAndItsCloseStartsTheBattle)
+{
+    // A cached banner keeps the banner scene up until the player leaves it.
+    UserDefaults::getInstance()->setStringForKey("event-url-1", "main_menu_bg.jpg");
+    UserDefaults::getInstance()->flush();
+    NotificationCenter* center = NotificationCenter::getInstance();
+    for (const char* way : {"shop", "close"}) {
+        SCOPED_TRACE(way);
+        Common::adStatus = 0;
+        Common::adsNum = 0;
+        enter();
+        tapNode(startButton());
+        seconds(0.5f);
+        ASSERT_NE(dynamic_cast<Tessaly::InternalBannerScene*>(Common::getMainLayer()), nullptr);
+        EXPECT_EQ(storedInt("unlock_statement_1", -1), 1) << "leaving for the banner saves the choice";
+        if (std::string(way) == "shop") {
+            center->postNotification("InternalBannerShop_click", ValueObject::create(Value(std::string("coins"))));
+        } else {
+            backKey();
+        }
+        frames(2);
+        EXPECT_EQ(shownScene(), std::string(way) == "shop" ? 4 : 2);
+        EXPECT_EQ(Common::adsNum, std::string(way) == "shop" ? 0 : 1);
+        EXPECT_EQ(center->observerCount(), 0u);
+    }
 }
 
 TEST_F(SettingsMenuTest, EveryWayOutSavesAllTwelveStates)
