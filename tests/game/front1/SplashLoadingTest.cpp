@@ -160,7 +160,8 @@ TEST_F(SplashLoadingTest, AnInvitationDuringTheSplashMarksTheOnlineModeUntilTheS
 
 TEST_F(SplashLoadingTest, LoadingReloadsTheEightTexturesAndOpensTheEventSceneOnTheFirstFullSecond)
 {
-    launchToLoading();
+    launchApp();
+    frames(361);  // the splash routes on its 360th frame; this is the loading scene's first
     Loading* loading = mainLayer<Loading>();
     ASSERT_NE(loading, nullptr);
     auto* textures = engine::TextureCache::getInstance();
@@ -173,15 +174,19 @@ TEST_F(SplashLoadingTest, LoadingReloadsTheEightTexturesAndOpensTheEventSceneOnT
     }
     EXPECT_EQ(textures->pendingAsyncLoads(), 0u);
 
-    // Every load is in, but the spinner only checks at the end of each half turn of 1 s.
+    // Every load is in, but the spinner checks only at the end of each half turn of 1 s.
     engine::Node* spinner = find({8, Loading::kSpinnerTag});
     ASSERT_NE(spinner, nullptr);
-    EXPECT_EQ(spinner->getPosition(), engine::Vec2(engine::Director::getInstance()->getVisibleSize().width / 2,
-                                                   engine::Director::getInstance()->getVisibleSize().height / 2));
-    frames(40);
-    EXPECT_NE(mainLayer<Loading>(), nullptr);
-    EXPECT_FALSE(logged("image done 8 (MP:0)"));
-    framesUntil([&] { return logged("image done 8 (MP:0)"); });
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(spinner->getPosition(), engine::Vec2(visible.width / 2, visible.height / 2));
+    int frame = 2;
+    while (!logged("image done 8 (MP:0)") && frame < 200) {
+        EXPECT_NE(mainLayer<Loading>(), nullptr);
+        frames(1);
+        ++frame;
+    }
+    // A second of 1/60 s frames: sixty of them sum to a hair under 1.0 in single precision, so the 61st.
+    EXPECT_EQ(frame, 61);
     EXPECT_NEAR(spinner->getRotation(), 180.0f, 0.01f);
     frames(1);
     EXPECT_NE(mainLayer<Tessaly::TessalyEvent>(), nullptr);
