@@ -23,13 +23,14 @@
 #include "menus/EndingScene.h"
 #include "platform/FVCSResponse.h"
 #include "platform/LeaderboardHelper.h"
+#include "platform/ServiceSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 // The game's details page in the platform's application store.
 #ifndef ZX_APP_STORE_URL
-#define ZX_APP_STORE_URL "market://details?id=com.vorlaneworks.zantrix"
+#define ZX_APP_STORE_URL "market://details?id=" ZX_PLATFORM_APP_ID
 #endif
 
 using namespace engine;
@@ -505,8 +506,9 @@ void MainMenu::animDone()
         return;
     }
     GameData::showAds = false;
-    if (Tessaly::LeaderboardHelper* helper = Tessaly::LeaderboardHelper::sharedHelper(kAppId)) {
-        helper->getVersionNum(kAppId);
+    const std::string appId = Tessaly::serviceSettings().appId;
+    if (Tessaly::LeaderboardHelper* helper = Tessaly::LeaderboardHelper::sharedHelper(appId.c_str())) {
+        helper->getVersionNum(appId.c_str());
     }
     NotificationCenter* center = NotificationCenter::getInstance();
     center->addObserver(this, &MainMenu::onGetVersion, kVersionNotification);

@@ -38,7 +38,6 @@ public:
         kLoginItemTag = 19969,
     };
     static constexpr int kAlertZ = 100001;
-    static constexpr const char* kAppId = "com.vorlaneworks.zantrix";
 
     static engine::Scene* scene();
     static MainMenu* create();
