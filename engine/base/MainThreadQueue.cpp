@@ -4,8 +4,10 @@ namespace engine {
 
 MainThreadQueue& MainThreadQueue::instance()
 {
-    static MainThreadQueue queue;
-    return queue;
+    // Never destroyed: a task still queued at exit may hold objects whose release needs other
+    // singletons, and those may already be gone during static destruction.
+    static MainThreadQueue* queue = new MainThreadQueue;
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> task)

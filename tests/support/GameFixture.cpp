@@ -9,10 +9,13 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Configuration.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Node.h"
@@ -64,9 +67,19 @@ void GameFixture::SetUp()
     StaticData::purge();
 }
 
+// Work still in flight on the HTTP and texture workers belongs to this test: settle it before the next.
+static void settleBackgroundWork()
+{
+    engine::HttpClient::getInstance()->resetForTests();
+    engine::TextureCache::getInstance()->waitForAsyncDecodes();
+    engine::MainThreadQueue::instance().drain();
+}
+
 void GameFixture::TearDown()
 {
+    settleBackgroundWork();
     engine::Director::getInstance()->resetForTests();
+    settleBackgroundWork();
     engine::AutoreleasePool::instance().drain();
     app_.reset();
     engine::NotificationCenter::getInstance()->resetForTests();

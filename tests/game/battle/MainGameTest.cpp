@@ -9,6 +9,7 @@
 #include "battle/statements/Statement0.h"
 #include "common/Common.h"
 #include "common/GameData.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NotificationCenter.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 
 using namespace engine;
 
@@ -304,7 +306,13 @@ TEST_F(MainGameTest, BackKeyLeavesDuringSelectionAndWaitsDuringTheCountdown)
     backKey();
     frames(1);
     EXPECT_NE(runningScene(), battle);
-    EXPECT_NE(dynamic_cast<OtherScene*>(runningScene()->getChildByTag(8)), nullptr);
+    // Leaving goes to scene 3: the real main menu once it is in the game, the stand-in before.
+    engine::Node* left = runningScene()->getChildByTag(8);
+    ASSERT_NE(left, nullptr);
+    RefPtr<Scene> menu = GameApp::sceneManager->createScene(3);
+    ASSERT_TRUE(menu);
+    ASSERT_NE(menu->getChildByTag(8), nullptr);
+    EXPECT_EQ(typeid(*left), typeid(*menu->getChildByTag(8)));
 }
 
 TEST_F(MainGameTest, PausingTwiceRestoresEveryVisibility)
