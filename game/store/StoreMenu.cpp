@@ -85,11 +85,18 @@ bool anyCharacterLocked(int from)
     return false;
 }
 
+// A mission opened only for the day (day pass, free weekday) is still for sale.
+bool missionOwned(int m)
+{
+    const int state = GameData::statementLock[m];
+    return state == kStatementSelected || state == kStatementDeselected;
+}
+
 std::vector<int> lockedMissions()
 {
     std::vector<int> missions;
     for (int m = 7; m <= GameData::kStatements; ++m) {
-        if (GameData::statementLock[m] == kStatementLocked) {
+        if (!missionOwned(m)) {
             missions.push_back(m);
         }
     }
@@ -699,7 +706,7 @@ void StoreMenu::menuStatementOKCallback(Node* alert)
         return;
     }
     const int m = alert->getTag() - kItemTagBase;
-    if (m < 7 || m > GameData::kStatements || GameData::statementLock[m] != kStatementLocked) {
+    if (m < 7 || m > GameData::kStatements || missionOwned(m)) {
         return;
     }
     Tessaly::logEvent("UnlockStatement", m);

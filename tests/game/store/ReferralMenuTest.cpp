@@ -153,8 +153,7 @@ TEST_F(ReferralTest, AnAcceptedIdGivesTenCocoaOnceAndMovesOn)
     frames(1);
     EXPECT_EQ(standInOnStage(), 9);
 
-    restartProcess();
-    launchApp();
+    relaunch();
     EXPECT_FALSE(GameData::showReferral);
     EXPECT_EQ(GameData::cocoa, 12);
 }
@@ -237,8 +236,7 @@ TEST_F(ReferralTest, MilestoneRewardsComeOneAfterAnotherAndOnlyOnce)
     EXPECT_EQ(balance(), 20);
     Common::changeScene(0);
     frames(2);
-    restartProcess();
-    launchApp();
+    relaunch();
     GameData::referral = 5;
     EXPECT_FALSE(ReferralGetMenu::haveMore());
     EXPECT_EQ(GameData::cocoa, 20);

@@ -40,6 +40,17 @@ public:
 void StoreFixture::SetUp()
 {
     GameFixture::SetUp();
+    launchWithOwnRegistry();
+}
+
+void StoreFixture::relaunch()
+{
+    restartProcess();
+    launchWithOwnRegistry();
+}
+
+void StoreFixture::launchWithOwnRegistry()
+{
     createApp();
     // The application's own registry would run every scene of the game; ours holds only what these
     // screens reach.

@@ -13,8 +13,14 @@ namespace zxtest {
 // Launches the game with a registry of the store and referral scenes only; the scenes they lead to
 // (main menu 3, loading 9) are stand-ins that record being reached, so no other scene's start-up runs.
 class StoreFixture : public GameFixture {
+private:
+    void launchWithOwnRegistry();
+
+
 protected:
     void SetUp() override;
+    // A new process on the same writable folder, launched with the same registry.
+    void relaunch();
 
     // The id of the stand-in scene on stage, or -1 when the running scene is not a stand-in.
     int standInOnStage() const;

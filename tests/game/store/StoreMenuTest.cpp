@@ -254,8 +254,7 @@ TEST_F(StoreMenuTest, BuyingACharacterTakesItsPriceAndIsKeptAcrossARestart)
     EXPECT_TRUE(visibleCards().empty());
     EXPECT_EQ(dynamic_cast<Label*>(find({8, StoreMenu::kCocoaLabelTag}))->getString(), "x0");
 
-    restartProcess();
-    launchApp();
+    relaunch();
     EXPECT_EQ(GameData::charLock[7], 1);
     EXPECT_EQ(GameData::cocoa, 0);
 }
@@ -383,8 +382,7 @@ TEST_F(StoreMenuTest, SocialPageRewardIsGivenOnce)
     EXPECT_EQ(dynamic_cast<Label*>(first->getLabel())->getString(), StaticData::sharedStaticData()->stringFromKey("watch_video"));
     EXPECT_EQ(itemAt(rowX, 996), nullptr);
 
-    restartProcess();
-    launchApp();
+    relaunch();
     EXPECT_FALSE(GameData::specialOffer);
     EXPECT_EQ(GameData::cocoa, 3);
 }
@@ -445,10 +443,19 @@ TEST_F(StoreMenuTest, DayPassVideoOpensTheMissionsForADayAndReturnsToTheMainMenu
     enterScene(4);
     for (int m : {7, 8, 9, 10}) EXPECT_NE(item(StoreMenu::kItemTagBase + m), nullptr);
 
+    // Launched again while the pass runs: the missions are open for the day, and still for sale.
+    const double bought = Clock::time();
+    setTime(bought + 3600);
+    relaunch();
+    ASSERT_TRUE(GameData::bDayPass);
+    ASSERT_EQ(GameData::statementLock[7], 3);
+    GameData::showMenu = 1;
+    enterScene(4);
+    for (int m : {7, 8, 9, 10}) EXPECT_NE(item(StoreMenu::kItemTagBase + m), nullptr);
+
     // A day after the purchase the pass has run out.
-    restartProcess();
-    setTime(Clock::time() + 86400);
-    launchApp();
+    setTime(bought + 86400);
+    relaunch();
     EXPECT_FALSE(GameData::bDayPass);
 }
 
