@@ -29,6 +29,12 @@ SplashMenu* SplashMenu::create()
     return engine::createAutoreleased<SplashMenu>();
 }
 
+SplashMenu::~SplashMenu()
+{
+    // A splash built but never shown must not stay behind as an observer.
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
 bool SplashMenu::init()
 {
     if (!engine::Layer::init()) {

@@ -16,6 +16,7 @@ public:
 
     static engine::Scene* scene();
     static SplashMenu* create();
+    ~SplashMenu() override;
     bool init() override;
     void onExit() override;
 

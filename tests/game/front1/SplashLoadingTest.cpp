@@ -127,15 +127,27 @@ TEST_F(SplashLoadingTest, RoutingFollowsTheReferralState)
         GameData::referral = c.friends;
         std::memcpy(GameData::referral_cocoa, c.rewarded, sizeof(c.rewarded));
         clearLog();
-        RecordingScenes scenes;
-        SplashMenu* splash = SplashMenu::create();
+        auto* center = engine::NotificationCenter::getInstance();
+        const size_t observers = center->observerCount();
+        auto* director = engine::Director::getInstance();
+        engine::Scene* splashScene = SplashMenu::scene();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(splashScene);
+        } else {
+            director->replaceScene(splashScene);
+        }
+        frames(1);
+        SplashMenu* splash = mainLayer<SplashMenu>();
         ASSERT_NE(splash, nullptr);
+        RecordingScenes scenes;
         splash->change();
         EXPECT_EQ(scenes.asked(), std::vector<int>{c.scene});
         if (c.line != nullptr) {
             EXPECT_TRUE(logged(c.line));
         }
         frames(1);
+        EXPECT_EQ(mainLayer<SplashMenu>(), nullptr);
+        EXPECT_EQ(center->observerCount(), observers) << "the splash stops observing as it leaves";
     }
 }
 
