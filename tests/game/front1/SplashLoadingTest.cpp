@@ -9,6 +9,7 @@
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/base/Value.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -20,6 +21,7 @@
 #include "platform/TessalyEvent.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -244,6 +246,30 @@ TEST_F(SplashLoadingTest, AHostCallbackStartsTheBattleOnlyWhileTheOnlineModeHold
     framesUntil([&] { return countLogged("image done 8 (MP:1)") == 3; });
     frames(1);
     EXPECT_NE(mainLayer<MainGame>(), nullptr);
+}
+
+TEST_F(SplashLoadingTest, ATextureThatNeverLoadsKeepsTheSceneWaiting)
+{
+    // A resource folder holding seven of the eight pictures.
+    auto* files = engine::FileUtils::getInstance();
+    const std::string folder = writablePath() + "res/";
+    std::filesystem::create_directories(folder);
+    for (const char* file : Loading::kTextureFiles) {
+        if (std::string(file) == "char_body.png") continue;
+        std::filesystem::copy_file(files->fullPathForFilename(file), folder + file);
+    }
+    files->setSearchPaths({folder});
+    files->purgeCachedEntries();
+
+    engine::Director::getInstance()->runWithScene(Loading::scene());
+    frames(1);
+    engine::TextureCache::getInstance()->waitForAsyncDecodes();
+    seconds(3.1f);
+    Loading* loading = mainLayer<Loading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getLoadedCount(), 7);
+    EXPECT_EQ(countLogged("image done 7 (MP:0)"), 3);
+    EXPECT_FALSE(Loading::eventHandlersRegistered());
 }
 
 // Drives the loading scene's answers to the event scene directly.
