@@ -13,6 +13,7 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NotificationCenter.h"
@@ -286,6 +287,9 @@ void Runner::frames(int count)
     auto* director = engine::Director::getInstance();
     for (int i = 0; i < count && !director->isEnded(); ++i) {
         engine::Clock::advance(kFrame);
+        // Frames here run far faster than real time; a picture asked for asynchronously arrives in the next
+        // frame, as it would on a phone at this frame rate, and every run of a script sees it there.
+        engine::TextureCache::getInstance()->waitForAsyncDecodes();
         director->mainLoop(kFrame);
     }
 }
