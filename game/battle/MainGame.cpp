@@ -745,7 +745,10 @@ void MainGame::DisconnectCallback(Ref*)
         return;
     }
     disconnecting = true;
-    afterDelay(0.1f, &MainGame::DisconnectAction);
+    // Delayed on the scene, not on this layer: going to the background pauses the battle, and a delay
+    // joining actions the pause holds would keep the lost connection hidden until the player resumes.
+    Node* host = getParent() ? getParent() : this;
+    host->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(this, &MainGame::DisconnectAction)}));
 }
 
 void MainGame::DisconnectAction()

@@ -3,6 +3,7 @@
 
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
+#include "common/Common.h"
 #include "engine/base/Value.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/text/Label.h"
@@ -213,6 +214,28 @@ TEST_F(OnlineBattleTest, ALostConnectionShowsOneAlert)
     EXPECT_EQ(alerts, 1);
     EXPECT_TRUE(game->getQuitPanel()->isVisible());
     EXPECT_TRUE(made[0]->isFinish());
+}
+
+TEST_F(OnlineBattleTest, GoingToTheBackgroundDropsTheConnectionAndShowsTheAlertOnReturn)
+{
+    // Whether or not a reaction to the opponent was still waiting when the app went away.
+    for (const bool reactionPending : {false, true}) {
+        SCOPED_TRACE(reactionPending ? "score reaction pending" : "nothing pending");
+        play();
+        if (reactionPending) {
+            post("multiplayer_Ready", "GS2");
+        }
+        Common::handleOnPause();
+        EXPECT_TRUE(game->getChildByTag(MainGame::kPausePanelTag)->isVisible());
+        seconds(0.2f);
+        int alerts = 0;
+        for (engine::Node* child : game->getChildren()) {
+            alerts += dynamic_cast<AlertLayer*>(child) ? 1 : 0;
+        }
+        EXPECT_EQ(alerts, 1);
+        EXPECT_TRUE(game->getQuitPanel()->isVisible());
+        EXPECT_TRUE(made[0]->isFinish());
+    }
 }
 
 } // namespace

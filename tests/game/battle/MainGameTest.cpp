@@ -379,6 +379,22 @@ TEST_F(MainGameTest, GoingToTheBackgroundPausesAndKeepsAPausedBattlePaused)
     EXPECT_FALSE(panel->isVisible());
 }
 
+TEST_F(MainGameTest, QuittingAnOnlineBattleLeavesBeforeTheDroppedConnectionIsShown)
+{
+    startBattle(false, /*online=*/1);
+    auto made = useStatements({4});
+    tap(bottomConfirm());
+    game->handleMessage("SR0");
+    seconds(3.8f);
+    ASSERT_EQ(game->getCurrentStatement(), made[0]);
+    Scene* battle = runningScene();
+    game->quitCallback(nullptr);
+    // The connection's delayed step dies with the battle scene: nothing of the battle runs afterwards.
+    seconds(0.3f);
+    EXPECT_NE(runningScene(), battle);
+    EXPECT_EQ(dynamic_cast<MainGame*>(runningScene()->getChildByTag(Common::kMainLayerTag)), nullptr);
+}
+
 TEST_F(MainGameTest, TimeBarFollowsTheStatement)
 {
     startBattle();
