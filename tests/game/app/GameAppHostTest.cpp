@@ -83,6 +83,18 @@ TEST_F(GameAppHostTest, OnlyTheSixthCountedCallShowsAnInterstitial)
     EXPECT_EQ(takeHostRecord(), "");
 }
 
+TEST_F(GameAppHostTest, PlainInterstitialsAskTheirNetworkEveryTime)
+{
+    for (int call = 0; call < 2; ++call) {
+        Common::checkAndShowFullscreenAd();
+        EXPECT_EQ(takeHostRecord(), "Activity.showFullScreenAds()V");
+        Common::showChartboost();
+        EXPECT_EQ(takeHostRecord(), "Activity.showCBAds()V");
+    }
+    // Neither counts towards the every-sixth interstitial.
+    EXPECT_EQ(Common::adsNum, 0);
+}
+
 TEST_F(GameAppHostTest, VideoAdTakesTheFirstReadyNetwork)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "common/GameData.h"
+#include "common/Sound.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/CurrencyInventory.h"
@@ -169,6 +170,27 @@ TEST_F(GameAppTest, CharacterTable)
         EXPECT_EQ(GameData::charPrice[n], price[n]) << "character " << n;
         EXPECT_EQ(GameData::charLock[n], lock[n]) << "character " << n;
     }
+}
+
+TEST_F(GameAppTest, SoundTableNamesTheGameFiles)
+{
+    createApp();
+    const struct {
+        const char* name;
+        const char* file;
+    } sounds[] = {
+        {"boss", "boss_bgm.mp3"}, {"1", "shoot.mp3"}, {"2", "jump.mp3"},    {"3", "bleep.mp3"},
+        {"4", "item.mp3"},        {"5", "minion.mp3"}, {"6", "item.mp3"},
+    };
+    for (const auto& s : sounds) {
+        EXPECT_EQ(Sound::fileForName(s.name), s.file) << s.name;
+    }
+    // The main music and the voices are ours to name, but each voice sits in the voice folder.
+    EXPECT_FALSE(Sound::fileForName("normal").empty());
+    for (int c = 1; c <= 18; ++c) {
+        EXPECT_EQ(Sound::fileForName("char" + std::to_string(c)).rfind("voice/", 0), 0u) << c;
+    }
+    EXPECT_EQ(Sound::fileForName("char0"), "");
 }
 
 TEST_F(GameAppTest, DailyVideoCounter)
