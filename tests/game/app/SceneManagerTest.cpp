@@ -6,9 +6,16 @@
 #include "app/SceneManager.h"
 #include "common/Common.h"
 #include "common/EventHandler.h"
+#include "common/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+
+#if __has_include("store/StoreMenu.h")
+#include "store/StoreMenu.h"
+#define ZX_TEST_STORE 1
+#endif
 
 #include <vector>
 
@@ -173,6 +180,34 @@ TEST_F(SceneManagerTest, BackgroundPausesTheRunningScene)
     app.applicationWillEnterForeground();
     EXPECT_EQ(g_events, (std::vector<const char*>{"pause", "resume"}));
 }
+
+#ifdef ZX_TEST_STORE
+TEST_F(SceneManagerTest, ShopUpdateRefreshesOnlyARunningStore)
+{
+    // No scene, then a main layer that is not the store: nothing happens.
+    Common::handleShopUpdate();
+    Common::changeScene(50);
+    frames(1);
+    Common::handleShopUpdate();
+    EXPECT_TRUE(g_events.empty());
+
+    launchApp();
+    Common::changeScene(4);
+    frames(2);
+    seconds(1.1f);
+    engine::Node* menu = find({Common::kMainLayerTag, StoreMenu::kMenuTag});
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    GameData::cocoa = 77;
+    Common::handleShopUpdate();
+    EXPECT_FALSE(find({Common::kMainLayerTag, StoreMenu::kMenuTag})->isVisible());
+    seconds(0.3f);
+    auto* counter = dynamic_cast<engine::Label*>(find({Common::kMainLayerTag, StoreMenu::kCocoaLabelTag}));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->getString(), "x77");
+    EXPECT_TRUE(find({Common::kMainLayerTag, StoreMenu::kMenuTag})->isVisible());
+}
+#endif
 
 TEST_F(SceneManagerTest, EveryRegisteredGameSceneHasItsMainLayer)
 {
