@@ -352,7 +352,7 @@ Action* Node::runAction(Action* action)
         log("Failed to run action on '%s': the action is null.", name_.c_str());
         return nullptr;
     }
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_ || paused_);
     return action;
 }
 
@@ -383,7 +383,7 @@ size_t Node::getNumberOfRunningActions() const
 
 void Node::scheduleUpdateWithPriority(int priority)
 {
-    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !running_,
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !running_ || paused_,
                                                             [this](float dt) { update(dt); });
 }
 
@@ -396,7 +396,7 @@ void Node::schedule(std::function<void(float)> callback, const std::string& key,
                     float delay)
 {
     Director::getInstance()->getScheduler()->schedule(std::move(callback), this, key, interval, repeat, delay,
-                                                      !running_);
+                                                      !running_ || paused_);
 }
 
 void Node::unschedule(const std::string& key)
@@ -416,12 +416,14 @@ void Node::unscheduleAllCallbacks()
 
 void Node::pause()
 {
+    paused_ = true;
     Director::getInstance()->getScheduler()->pauseTarget(this);
     Director::getInstance()->getActionManager()->pauseTarget(this);
 }
 
 void Node::resume()
 {
+    paused_ = false;
     Director::getInstance()->getScheduler()->resumeTarget(this);
     Director::getInstance()->getActionManager()->resumeTarget(this);
 }

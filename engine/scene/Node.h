@@ -174,7 +174,8 @@ public:
     bool isScheduled(const std::string& key) const;
     // Every timer and the per-frame update.
     void unscheduleAllCallbacks();
-    // Pause or resume this node's timers and actions (not its children's).
+    // Pause or resume this node's timers and actions (not its children's). Timers and actions started
+    // while paused wait for resume() too.
     void pause();
     void resume();
 
@@ -203,6 +204,7 @@ protected:
     uint8_t opacity_ = 255;
     bool visible_ = true;
     bool running_ = false;
+    bool paused_ = false;
     bool ignoreAnchorPointForPosition_ = false;
     bool cascadeColor_ = true;
     bool cascadeOpacity_ = true;

@@ -125,6 +125,24 @@ TEST_F(SceneFixture, PauseResumeStopsATargetsTimersAndActionsAndResumesWhereThey
     EXPECT_NEAR(node->getPositionX(), 6.f, 1e-3f);
 }
 
+TEST_F(SceneFixture, TimersAndActionsStartedWhilePausedWaitForResume)
+{
+    // Paused with nothing running yet: what is started afterwards must not slip through the pause.
+    Node* node = Node::create();
+    scene()->addChild(node);
+    node->pause();
+    int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, "tick", 0.1f);
+    node->runAction(MoveBy::create(1.f, Vec2(60, 0)));
+    frames(30);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0.f);
+    node->resume();
+    frames(6);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_NEAR(node->getPositionX(), 6.f, 1e-3f);
+}
+
 TEST_F(SceneFixture, DelayScheduledFromATouchIsCountedFromTheFrameAfter)
 {
     // A half-second delay started by a tap fires 30 frames later, whichever phase scheduled it.
