@@ -5,6 +5,7 @@
 #include "common/GameData.h"
 #include "common/Sound.h"
 #include "common/StaticData.h"
+#include "common/TextFormat.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
@@ -121,30 +122,6 @@ int highestLockedFrom(int from)
         }
     }
     return 0;
-}
-
-// Fills the "%d" places of a text from the data file in order; anything else stays as written, so a
-// stray conversion in a translation cannot read past the arguments.
-std::string fillIntegers(const std::string& format, std::initializer_list<int> values)
-{
-    std::string out;
-    auto next = values.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 'd' && next != values.end()) {
-                out += std::to_string(*next++);
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
 }
 
 void flushDefaults()
@@ -597,7 +574,7 @@ void StoreMenu::buyCharCallback(Ref* sender)
         showNotEnoughCocoa(node->getTag());
         return;
     }
-    const std::string text = fillIntegers(StaticData::sharedStaticData()->stringFromKey("unlock_character"), {10, price});
+    const std::string text = fillFormat(StaticData::sharedStaticData()->stringFromKey("unlock_character"), {"10", std::to_string(price)});
     if (AlertLayer* alert = AlertLayer::create(text, this, AlertLayer::handler(&StoreMenu::menuCharOKCallback), nullptr)) {
         addChild(alert, 100001, node->getTag());
     }
@@ -693,7 +670,7 @@ void StoreMenu::buttonCallback(Ref* sender)
         return;
     }
     // The text names what a referral brings, not the price.
-    const std::string text = fillIntegers(StaticData::sharedStaticData()->stringFromKey("unlock_statement"), {10});
+    const std::string text = fillFormat(StaticData::sharedStaticData()->stringFromKey("unlock_statement"), {"10"});
     if (AlertLayer* alert = AlertLayer::create(text, this, AlertLayer::handler(&StoreMenu::menuStatementOKCallback), nullptr)) {
         addChild(alert, 100001, node->getTag());
     }

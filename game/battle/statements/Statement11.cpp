@@ -3,16 +3,14 @@
 #include "battle/DrawLayer.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
+#include "common/TextFormat.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <string>
 
 namespace {
@@ -20,40 +18,6 @@ namespace {
 // Draw % 4 picks the named character and the text key of his name.
 const int kTargets[4] = {1, 2, 5, 6};
 const char* const kTargetNameKeys[4] = {"name_1", "name_7", "name_5", "name_6"};
-
-// Fills the conversions of a translated format with one already formatted text. A text with a stray or
-// missing conversion shows oddly but cannot crash.
-std::string fillFormat(const std::string& format, const std::string& arg)
-{
-    std::string out;
-    bool used = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < format.size() && !std::isalpha(static_cast<unsigned char>(format[end]))) {
-            ++end;
-        }
-        while (end < format.size() && std::strchr("hlLqjzt", format[end]) != nullptr) {
-            ++end;
-        }
-        if (end >= format.size() || used) {
-            out.append(format, i, std::string::npos);
-            break;
-        }
-        out += arg;
-        used = true;
-        i = end;
-    }
-    return out;
-}
 
 engine::Label* addHiddenLabel(DrawLayer* layer)
 {
@@ -174,7 +138,7 @@ void Statement11::goNextQuestion()
         newTargetPending = false;
         StaticData* data = StaticData::sharedStaticData();
         const std::string question =
-            fillFormat(data->stringFromKey("statement_11_1"), data->stringFromKey(kTargetNameKeys[pick]));
+            fillFormat(data->stringFromKey("statement_11_1"), {data->stringFromKey(kTargetNameKeys[pick])});
         setText(questionTop.get(), question);
         setText(questionBottom.get(), question);
 

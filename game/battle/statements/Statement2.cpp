@@ -3,6 +3,7 @@
 #include "battle/DrawLayer.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
+#include "common/TextFormat.h"
 #include "engine/sprites/DrawNode.h"
 #include "engine/sprites/RenderTexture.h"
 #include "engine/text/Label.h"
@@ -22,32 +23,6 @@ const char* const Statement2::kColourNameKeys[kColourCount] = {
 };
 
 namespace {
-
-// Fills the first "%s" of a translated format with the colour name. The format comes from a text file, so it
-// is never handed to printf: any other conversion is kept as written and "%%" becomes "%".
-std::string fillFormat(const std::string& format, const std::string& value)
-{
-    std::string out;
-    bool filled = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            const char next = format[i + 1];
-            if (next == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if ((next == 's' || next == '@') && !filled) {
-                out += value;
-                filled = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
 
 template <typename T>
 void detach(engine::RefPtr<T>& node)
@@ -92,7 +67,7 @@ void Statement2::goNextQuestion()
         askedColour = r == askedColour ? (r + 1) % kColourCount : r;
         StaticData* texts = StaticData::sharedStaticData();
         const std::string text =
-            fillFormat(texts->stringFromKey("statement_2_1"), texts->stringFromKey(kColourNameKeys[askedColour]));
+            fillFormat(texts->stringFromKey("statement_2_1"), {texts->stringFromKey(kColourNameKeys[askedColour])});
         questionTop = Common::createQuestionLabel(text);
         if (questionTop && upperTop) {
             upperTop->addChild(questionTop.get(), 0);

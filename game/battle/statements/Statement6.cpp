@@ -3,51 +3,16 @@
 #include "battle/DrawLayer.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
+#include "common/TextFormat.h"
 #include "engine/base/Log.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <string>
 
 namespace {
-
-// Fills a format from the text table with already formatted arguments, in order. Only the conversions are
-// replaced, so a translated text with a stray or missing specifier shows oddly but cannot crash.
-std::string fillFormat(const std::string& format, std::initializer_list<std::string> args)
-{
-    std::string out;
-    auto next = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < format.size() && !std::isalpha(static_cast<unsigned char>(format[end]))) {
-            ++end;
-        }
-        while (end < format.size() && std::strchr("hlLqjzt", format[end]) != nullptr) {
-            ++end;
-        }
-        if (end >= format.size() || next == args.end()) {
-            out.append(format, i, std::string::npos);
-            break;
-        }
-        out += *next++;
-        i = end;
-    }
-    return out;
-}
 
 template <typename T>
 void detach(engine::RefPtr<T>& node)
