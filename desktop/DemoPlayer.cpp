@@ -6,6 +6,7 @@
 #include "battle/statements/StatementBase.h"
 #include "common/Common.h"
 #include "common/GameData.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -61,9 +62,10 @@ void DemoPlayer::shoot(Runner& runner, const std::string& moment)
         }
         return;
     }
-    const std::string folder = runner.options().writable.empty() ? "." : runner.options().writable;
+    // The run's writable folder (chosen or default), never the folder the runner was started from.
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
     char name[64];
-    std::snprintf(name, sizeof name, "/demo-%d-%s.png", ++shots_, moment.c_str());
+    std::snprintf(name, sizeof name, "demo-%d-%s.png", ++shots_, moment.c_str());
     std::string error;
     if (runner.screenshot(folder + name, error)) {
         std::printf("demo: screenshot %s%s\n", folder.c_str(), name);
