@@ -6,13 +6,11 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/DrawNode.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/SpriteBatchNode.h"
-#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "menus/MenuLook.h"
 
 #include <cstdio>
 #include <string>
@@ -28,14 +26,6 @@ std::string entryText(const char* format, int entry)
     char key[32];
     std::snprintf(key, sizeof key, format, entry);
     return StaticData::sharedStaticData()->stringFromKey(key);
-}
-
-void loadSheet(Node* node, const char* plist, const char* picture)
-{
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
-    if (SpriteBatchNode* batch = SpriteBatchNode::create(picture)) {
-        node->addChild(batch, 0);
-    }
 }
 
 } // namespace
@@ -62,42 +52,18 @@ bool PediaMenu::init()
         return false;
     }
     setBackKeyEnabled(true);
-    const Size visible = Common::getVisibleSize();
-    const float w = visible.width;
-    const float h = visible.height;
+    const float w = Common::getVisibleSize().width;
 
-    if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
-        background->setPosition(Common::getVisibleCenter());
-        addChild(background, 0);
-    }
-    loadSheet(this, "icon.plist", "icon.png");
-    loadSheet(this, "mainmenu.plist", "mainmenu.png");
-
-    for (int n = 1; n <= 6; ++n) {
-        char name[40];
-        std::snprintf(name, sizeof name, "settings_lighting_%db.png", n);
-        if (Sprite* light = Sprite::createWithSpriteFrameName(name)) {
-            light->setAnchorPoint(Vec2(0.5f, 0.f));
-            light->setPosition(w / 2, 0.f);
-            addChild(light, 50, kLightTag + n - 1);
-        }
-    }
-    if (Sprite* bar = Sprite::createWithSpriteFrameName("white_bar.png")) {
-        bar->setPosition(w / 2, 1770);
-        addChild(bar, 51, kWhiteBarTag);
-    }
-    if (Sprite* title = Sprite::createWithSpriteFrameName("title_pedia.png")) {
-        title->setPosition(w / 2, 1770);
-        addChild(title, 51, kTitleTag);
-    }
+    MenuLook::addBackground(this);
+    MenuLook::loadSheets(this, {"icon", "mainmenu"});
+    MenuLook::addLights(this, kLightTag);
+    MenuLook::addTitle(this, "title_pedia.png", kWhiteBarTag, kTitleTag);
 
     Menu* menu = Menu::create();
     menu->setPosition(0.f, 0.f);
     menu->setVisible(false);
     addChild(menu, 52, kMenuTag);
-    if (MenuItemImage* close =
-            MenuItemImage::create("button_close.png", "button_close_sm.png", this, &PediaMenu::backCallback)) {
-        close->setPosition(w / 2 + 450, 120);
+    if (MenuItemImage* close = MenuLook::closeButton(this, &PediaMenu::backCallback)) {
         menu->addChild(close);
     }
     struct Arrow {
@@ -118,13 +84,7 @@ bool PediaMenu::init()
         menu->addChild(item);
     }
 
-    DrawNode* panel = DrawNode::create();
-    const Vec2 corners[] = {Vec2(0, 0), Vec2(1600, 0), Vec2(1600, 1400), Vec2(0, 1400)};
-    panel->drawPolygon(corners, 4, Color4F(0, 0, 0, 0.5f), 0.f);
-    panel->setContentSize(Size(1600, 1400));
-    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(w / 2, h / 2 - 100);
-    addChild(panel, 51, kPanelTag);
+    MenuLook::addPanel(this, kPanelTag);
 
     currentEntry = kFirstEntry;
     return true;
@@ -133,26 +93,9 @@ bool PediaMenu::init()
 void PediaMenu::onEnter()
 {
     Layer::onEnter();
-    const float w = Common::getVisibleSize().width;
-
-    for (int i = 0; i < 6; ++i) {
-        if (Node* light = getChildByTag(kLightTag + i)) {
-            light->setVisible(false);
-            light->runAction(Sequence::create({DelayTime::create(static_cast<float>(0.1 + 0.06 * i)), Show::create()}));
-        }
-    }
-    for (int tag : {kTitleTag, kWhiteBarTag}) {
-        if (Node* node = getChildByTag(tag)) {
-            node->setPosition(w / 2, 2248);
-            node->runAction(
-                Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(w / 2, 1770), -200.f, 1)}));
-        }
-    }
-    if (Node* panel = getChildByTag(kPanelTag)) {
-        panel->setScaleX(1.f);
-        panel->setScaleY(0.f);
-        panel->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.1f, 1.f, 1.f)}));
-    }
+    MenuLook::lightsEnter(this, kLightTag);
+    MenuLook::titlesEnter(this, kTitleTag, kWhiteBarTag);
+    MenuLook::panelEnter(getChildByTag(kPanelTag));
     runAction(Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] {
                                     if (Node* menu = getChildByTag(kMenuTag)) {
                                         menu->setVisible(true);

@@ -10,7 +10,7 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "menus/ReferralCommon.h"
+#include "menus/MenuLook.h"
 
 using namespace engine;
 
@@ -52,17 +52,17 @@ bool ReferralGetMenu::init()
     if (!Layer::init()) {
         return false;
     }
-    referral::addBackground(this);
+    MenuLook::addBackground(this);
     Common::loadMenu(this);
     setBackKeyEnabled(true);
-    referral::addLights(this, kLightTagBase);
+    MenuLook::addLights(this, kLightTagBase);
     return true;
 }
 
 void ReferralGetMenu::onEnter()
 {
     Layer::onEnter();
-    referral::lightsEnter(this, kLightTagBase);
+    MenuLook::lightsEnter(this, kLightTagBase);
     showNextGet();
 }
 

@@ -16,7 +16,7 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "menus/ReferralCommon.h"
+#include "menus/MenuLook.h"
 #include "platform/ServiceSettings.h"
 
 #include <cstdio>
@@ -67,7 +67,7 @@ bool ReferralInputMenu::init()
         return false;
     }
     const Vec2 c = Common::getVisibleCenter();
-    referral::addBackground(this);
+    MenuLook::addBackground(this);
     Common::loadMenu(this);
     setBackKeyEnabled(true);
 
@@ -104,7 +104,7 @@ bool ReferralInputMenu::init()
         submit->setPosition(c.x, c.y - 500);
         menu->addChild(submit);
     }
-    if (MenuItem* close = referral::closeButton(this, &ReferralInputMenu::backCallback)) {
+    if (MenuItem* close = MenuLook::closeButton(this, &ReferralInputMenu::backCallback)) {
         menu->addChild(close);
     }
     addChild(menu, 52, kMenuTag);
@@ -119,7 +119,7 @@ bool ReferralInputMenu::init()
             addChild(label, 53, error.second);
         }
     }
-    referral::addPanel(this, kPanelTag);
+    MenuLook::addPanel(this, kPanelTag);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "menus/ReferralCommon.h"
+#include "menus/MenuLook.h"
 
 #include <string>
 
@@ -37,21 +37,13 @@ bool ReferralMenu::init()
     if (!Layer::init()) {
         return false;
     }
-    const Vec2 c = Common::getVisibleCenter();
-    referral::addBackground(this);
+    MenuLook::addBackground(this);
     Common::loadMenu(this);
     setBackKeyEnabled(true);
-    referral::addLights(this, kLightTagBase);
-    if (Sprite* bar = Sprite::createWithSpriteFrameName("white_bar.png")) {
-        bar->setPosition(c.x, 1770);
-        addChild(bar, 51, kWhiteBarTag);
-    }
-    if (Sprite* title = Sprite::createWithSpriteFrameName("title_referral.png")) {
-        title->setPosition(c.x, 1770);
-        addChild(title, 51, kTitleTag);
-    }
+    MenuLook::addLights(this, kLightTagBase);
+    MenuLook::addTitle(this, "title_referral.png", kWhiteBarTag, kTitleTag);
     setupMenu(createMenu());
-    referral::addPanel(this, kPanelTag);
+    MenuLook::addPanel(this, kPanelTag);
     detailsShown_ = false;
     return true;
 }
@@ -59,21 +51,10 @@ bool ReferralMenu::init()
 void ReferralMenu::onEnter()
 {
     Layer::onEnter();
-    const Vec2 c = Common::getVisibleCenter();
-    referral::lightsEnter(this, kLightTagBase);
-    for (int tag : {kTitleTag, kWhiteBarTag}) {
-        if (Node* node = getChildByTag(tag)) {
-            node->setPosition(c.x, 2248);
-            node->runAction(Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(c.x, 1770), -200, 1)}));
-        }
-    }
-    if (Node* panel = getChildByTag(kPanelTag)) {
-        panel->setScaleY(0);
-        panel->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.1f, 1.f, 1.f)}));
-    }
-    if (Node* menu = getChildByTag(kMenuTag)) {
-        menu->runAction(Sequence::create({DelayTime::create(1.f), Show::create()}));
-    }
+    MenuLook::lightsEnter(this, kLightTagBase);
+    MenuLook::titlesEnter(this, kTitleTag, kWhiteBarTag);
+    MenuLook::panelEnter(getChildByTag(kPanelTag));
+    MenuLook::menuEnter(getChildByTag(kMenuTag));
 }
 
 Menu* ReferralMenu::createMenu()
@@ -90,7 +71,7 @@ Menu* ReferralMenu::createMenu()
 
 void ReferralMenu::setupMenuAux(Menu* menu)
 {
-    if (MenuItem* close = referral::closeButton(this, &ReferralMenu::backCallback)) {
+    if (MenuItem* close = MenuLook::closeButton(this, &ReferralMenu::backCallback)) {
         menu->addChild(close, 0, kCloseTag);
     }
 }

@@ -11,11 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/DrawNode.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/SpriteBatchNode.h"
-#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/system/MessageBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "menus/MenuLook.h"
 
 #include "platform/InternalBannerScene.h"
 
@@ -48,14 +47,6 @@ Sprite* frameSprite(const char* format, int n)
         log("SettingsMenu: no frame %s", name);
     }
     return sprite;
-}
-
-void loadSheet(Node* node, const char* plist, const char* picture)
-{
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
-    if (SpriteBatchNode* batch = SpriteBatchNode::create(picture)) {
-        node->addChild(batch, 0);
-    }
 }
 
 int chosenMissions()
@@ -141,46 +132,19 @@ bool SettingsMenu::init()
         return false;
     }
     setBackKeyEnabled(true);
-    const Size visible = Common::getVisibleSize();
-    const float w = visible.width;
-    const float h = visible.height;
 
-    if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
-        background->setPosition(Common::getVisibleCenter());
-        addChild(background, 0);
-    }
-    loadSheet(this, "mainmenu.plist", "mainmenu.png");
-    loadSheet(this, "icon.plist", "icon.png");
-
-    for (int i = 0; i < kLights; ++i) {
-        if (Sprite* light = frameSprite("settings_lighting_%db.png", i + 1)) {
-            light->setAnchorPoint(Vec2(0.5f, 0.f));
-            light->setPosition(w / 2, 0.f);
-            addChild(light, 50);
-            lights[i] = light;
-        }
-    }
-
-    if ((whiteBar = Sprite::createWithSpriteFrameName("white_bar.png"))) {
-        whiteBar->setPosition(w / 2, 1770);
-        addChild(whiteBar, 51);
-    }
-    if ((title = Sprite::createWithSpriteFrameName("title_selectgame.png"))) {
-        title->setPosition(w / 2, 1770);
-        addChild(title, 51);
-    }
+    MenuLook::addBackground(this);
+    MenuLook::loadSheets(this, {"mainmenu", "icon"});
+    MenuLook::addLights(this, Node::kInvalidTag, lights);
+    const MenuLook::Title header = MenuLook::addTitle(this, "title_selectgame.png");
+    whiteBar = header.bar;
+    title = header.title;
 
     missionMenu = Menu::create();
     currentPage = 0;
     setupMenu(missionMenu);
 
-    panel = DrawNode::create();
-    const Vec2 corners[] = {Vec2(0, 0), Vec2(1600, 0), Vec2(1600, 1400), Vec2(0, 1400)};
-    panel->drawPolygon(corners, 4, Color4F(0, 0, 0, 0.5f), 0.f);
-    panel->setContentSize(Size(1600, 1400));
-    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(w / 2, h / 2 - 100);
-    addChild(panel, 51);
+    panel = MenuLook::addPanel(this);
 
     const bool soundOn = Sound::isSoundOn();
     if (soundOnItem) {
@@ -199,30 +163,13 @@ bool SettingsMenu::init()
 void SettingsMenu::onEnter()
 {
     Layer::onEnter();
-    const float w = Common::getVisibleSize().width;
-
     for (int i = 0; i < kLights; ++i) {
-        if (lights[i]) {
-            lights[i]->setVisible(false);
-            lights[i]->runAction(
-                Sequence::create({DelayTime::create(static_cast<float>(0.1 + 0.06 * i)), Show::create()}));
-        }
+        MenuLook::lightEnter(lights[i], i);
     }
-    for (Node* node : {title, whiteBar}) {
-        if (node) {
-            node->setPosition(w / 2, 2248);
-            node->runAction(
-                Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(w / 2, 1770), -200.f, 1)}));
-        }
-    }
-    if (panel) {
-        panel->setScaleX(1.f);
-        panel->setScaleY(0.f);
-        panel->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.1f, 1.f, 1.f)}));
-    }
-    if (missionMenu) {
-        missionMenu->runAction(Sequence::create({DelayTime::create(1.0f), Show::create()}));
-    }
+    MenuLook::titleEnter(title);
+    MenuLook::titleEnter(whiteBar);
+    MenuLook::panelEnter(panel);
+    MenuLook::menuEnter(missionMenu);
 }
 
 void SettingsMenu::onExit()
@@ -240,9 +187,7 @@ void SettingsMenu::onBackKeyPressed()
 void SettingsMenu::setupAuxMenu(Menu* menu)
 {
     const float w = Common::getVisibleSize().width;
-    if (MenuItemImage* close = MenuItemImage::create("button_close.png", "button_close_sm.png", this,
-                                                     &SettingsMenu::backCallback)) {
-        close->setPosition(w / 2 + 450, 120);
+    if (MenuItemImage* close = MenuLook::closeButton(this, &SettingsMenu::backCallback)) {
         menu->addChild(close);
     }
     if (MenuItemImage* start = MenuItemImage::create("game_start.png", "", this, &SettingsMenu::goCallback)) {

@@ -10,13 +10,11 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/DrawNode.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/SpriteBatchNode.h"
-#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "menus/AlertLayer.h"
+#include "menus/MenuLook.h"
 
 #include <cstdio>
 #include <string>
@@ -29,19 +27,6 @@ const char* const kOpenRoomNotification = "multiplayer_callback";
 const char* const kConnectFailNotification = "multiplayer_ConnectFail";
 const char* const kGameStartNotification = "multiplayer_GameStart";
 const char* const kInvitedNotification = "multiplayer_Invited";
-
-constexpr float kBarY = 1770.f;
-constexpr float kBarStartY = 2248.f;
-
-void loadSheet(Node* node, const char* name)
-{
-    const std::string plist = std::string(name) + ".plist";
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
-    // Held by the layer so the sheet's texture stays loaded while the lobby shows.
-    if (SpriteBatchNode* batch = SpriteBatchNode::create(std::string(name) + ".png")) {
-        node->addChild(batch, 0);
-    }
-}
 
 // A button drawn with the same frame whether pressed or not, unless a pressed frame is given.
 MenuItemSprite* frameButton(const char* frame, const char* pressedFrame, MultiplayerMenu* target,
@@ -81,36 +66,10 @@ bool MultiplayerMenu::init()
     }
     setBackKeyEnabled(true);
 
-    const Size visible = Common::getVisibleSize();
-    const float w = visible.width;
-    const float h = visible.height;
-
-    if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
-        background->setPosition(w / 2, h / 2);
-        addChild(background, 0);
-    }
-
-    loadSheet(this, "mainmenu");
-    loadSheet(this, "icon");
-
-    for (int n = 1; n <= kLights; ++n) {
-        char frame[64];
-        std::snprintf(frame, sizeof frame, "settings_lighting_%db.png", n);
-        if (Sprite* light = Sprite::createWithSpriteFrameName(frame)) {
-            light->setAnchorPoint(Vec2(0.5f, 0.f));
-            light->setPosition(w / 2, 0.f);
-            addChild(light, 50, kLightTag + n - 1);
-        }
-    }
-
-    if (Sprite* bar = Sprite::createWithSpriteFrameName("white_bar.png")) {
-        bar->setPosition(w / 2, kBarY);
-        addChild(bar, 51, kWhiteBarTag);
-    }
-    if (Sprite* title = Sprite::createWithSpriteFrameName("title_multiplayer.png")) {
-        title->setPosition(w / 2, kBarY);
-        addChild(title, 51, kTitleTag);
-    }
+    MenuLook::addBackground(this);
+    MenuLook::loadSheets(this, {"mainmenu", "icon"});
+    MenuLook::addLights(this, kLightTag);
+    MenuLook::addTitle(this, "title_multiplayer.png", kWhiteBarTag, kTitleTag);
 
     Menu* menu = Menu::create();
     menu->setPosition(0.f, 0.f);
@@ -119,13 +78,7 @@ bool MultiplayerMenu::init()
     setupAuxMenu(menu);
     addChild(menu, 52, kMenuTag);
 
-    DrawNode* panel = DrawNode::create();
-    const Vec2 corners[4] = {Vec2(0.f, 0.f), Vec2(1600.f, 0.f), Vec2(1600.f, 1400.f), Vec2(0.f, 1400.f)};
-    panel->drawPolygon(corners, 4, Color4F(0.f, 0.f, 0.f, 0.5f), 0.f, Color4F(0.f, 0.f, 0.f, 0.f));
-    panel->setContentSize(Size(1600.f, 1400.f));
-    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(w / 2, h / 2 - 100.f);
-    addChild(panel, 51, kPanelTag);
+    MenuLook::addPanel(this, kPanelTag);
 
     Tessaly::connectGoogle();
     return true;
@@ -171,29 +124,10 @@ void MultiplayerMenu::onEnter()
 {
     Layer::onEnter();
     log("MultiplayerMenu onEnter");
-    const float w = Common::getVisibleSize().width;
-
-    for (int i = 0; i < kLights; ++i) {
-        if (Node* light = getChildByTag(kLightTag + i)) {
-            light->setVisible(false);
-            light->runAction(Sequence::create({DelayTime::create(0.1f + 0.06f * i), Show::create()}));
-        }
-    }
-    for (int tag : {kTitleTag, kWhiteBarTag}) {
-        if (Node* node = getChildByTag(tag)) {
-            node->setPosition(w / 2, kBarStartY);
-            node->runAction(
-                Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(w / 2, kBarY), -200.f, 1)}));
-        }
-    }
-    if (Node* panel = getChildByTag(kPanelTag)) {
-        panel->setScaleX(1.f);
-        panel->setScaleY(0.f);
-        panel->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.1f, 1.f, 1.f)}));
-    }
-    if (Node* menu = getChildByTag(kMenuTag)) {
-        menu->runAction(Sequence::create({DelayTime::create(1.f), Show::create()}));
-    }
+    MenuLook::lightsEnter(this, kLightTag);
+    MenuLook::titlesEnter(this, kTitleTag, kWhiteBarTag);
+    MenuLook::panelEnter(getChildByTag(kPanelTag));
+    MenuLook::menuEnter(getChildByTag(kMenuTag));
 
     auto* centre = NotificationCenter::getInstance();
     centre->addObserver(this, &MultiplayerMenu::OpenRoomCallback, kOpenRoomNotification);

@@ -15,15 +15,13 @@
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "engine/sprites/DrawNode.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/sprites/SpriteBatchNode.h"
-#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/system/MessageBox.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "menus/AlertLayer.h"
+#include "menus/MenuLook.h"
 
 #include "store/FVCSHelper.h"
 #include "store/FVCSResponse.h"
@@ -65,15 +63,6 @@ std::string printed(const char* format, int value)
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-void loadSheet(Node* owner, const char* name)
-{
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string(name) + ".plist");
-    // The batch keeps the sheet's texture alive while the store lives.
-    if (SpriteBatchNode* batch = SpriteBatchNode::create(std::string(name) + ".png")) {
-        owner->addChild(batch, 0);
-    }
 }
 
 bool anyCharacterLocked(int from)
@@ -164,48 +153,20 @@ bool StoreMenu::init()
     missionHalf_ = 0;
     pricesLoaded_ = false;
 
-    const Size size = Common::getVisibleSize();
-    const float w = size.width;
-    const float h = size.height;
+    const float w = Common::getVisibleSize().width;
 
-    if (Sprite* bg = Sprite::create("main_menu_bg.jpg")) {
-        bg->setPosition(w / 2, h / 2);
-        addChild(bg, 0);
-    }
-    loadSheet(this, "icon");
-    loadSheet(this, "mainmenu");
+    MenuLook::addBackground(this);
     // The carousel shows the characters' selection cards, which live in the selection sheets.
-    loadSheet(this, "select_char");
-    loadSheet(this, "select_char2");
-
-    for (int i = 0; i < 6; ++i) {
-        if (Sprite* light = Sprite::createWithSpriteFrameName(printed("settings_lighting_%db.png", i + 1))) {
-            light->setAnchorPoint(Vec2(0.5f, 0.f));
-            light->setPosition(w / 2, 0);
-            addChild(light, 50, kLightTagBase + i);
-        }
-    }
-    if (Sprite* bar = Sprite::createWithSpriteFrameName("white_bar.png")) {
-        bar->setPosition(w / 2, 1770);
-        addChild(bar, 51, kWhiteBarTag);
-    }
-    if (Sprite* title = Sprite::createWithSpriteFrameName("title_shop.png")) {
-        title->setPosition(w / 2, 1770);
-        addChild(title, 51, kTitleTag);
-    }
+    MenuLook::loadSheets(this, {"icon", "mainmenu", "select_char", "select_char2"});
+    MenuLook::addLights(this, kLightTagBase);
+    MenuLook::addTitle(this, "title_shop.png", kWhiteBarTag, kTitleTag);
 
     Menu* menu = Menu::create();
     menu->setPosition(0, 0);
     menu->setVisible(false);
     addChild(menu, 52, kMenuTag);
 
-    DrawNode* panel = DrawNode::create();
-    Vec2 corners[4] = {Vec2(0, 0), Vec2(1600, 0), Vec2(1600, 1400), Vec2(0, 1400)};
-    panel->drawPolygon(corners, 4, Color4F(0, 0, 0, 0.5f), 0.f);
-    panel->setContentSize(Size(1600, 1400));
-    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(w / 2, h / 2 - 100);
-    addChild(panel, 51, kPanelTag);
+    MenuLook::addPanel(this, kPanelTag);
 
     showMenu();
     addCloseButton();
@@ -231,27 +192,10 @@ bool StoreMenu::init()
 void StoreMenu::onEnter()
 {
     Layer::onEnter();
-    const Size size = Common::getVisibleSize();
-    const float w = size.width;
-    for (int i = 0; i < 6; ++i) {
-        if (Node* light = getChildByTag(kLightTagBase + i)) {
-            light->setVisible(false);
-            light->runAction(Sequence::create({DelayTime::create(0.1f + 0.06f * i), Show::create()}));
-        }
-    }
-    for (int tag : {kTitleTag, kWhiteBarTag}) {
-        if (Node* node = getChildByTag(tag)) {
-            node->setPosition(w / 2, 2248);
-            node->runAction(Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(w / 2, 1770), -200, 1)}));
-        }
-    }
-    if (Node* panel = getChildByTag(kPanelTag)) {
-        panel->setScaleY(0);
-        panel->runAction(Sequence::create({DelayTime::create(0.7f), ScaleTo::create(0.1f, 1.f, 1.f)}));
-    }
-    if (Node* menu = getChildByTag(kMenuTag)) {
-        menu->runAction(Sequence::create({DelayTime::create(1.f), Show::create()}));
-    }
+    MenuLook::lightsEnter(this, kLightTagBase);
+    MenuLook::titlesEnter(this, kTitleTag, kWhiteBarTag);
+    MenuLook::panelEnter(getChildByTag(kPanelTag));
+    MenuLook::menuEnter(getChildByTag(kMenuTag));
 }
 
 void StoreMenu::onExit()
@@ -272,8 +216,7 @@ void StoreMenu::addCloseButton()
     if (!menu) {
         return;
     }
-    if (MenuItemImage* close = MenuItemImage::create("button_close.png", "button_close_sm.png", this, &StoreMenu::backCallback)) {
-        close->setPosition(Common::getVisibleSize().width / 2 + 450, 120);
+    if (MenuItemImage* close = MenuLook::closeButton(this, &StoreMenu::backCallback)) {
         menu->addChild(close);
     }
 }
