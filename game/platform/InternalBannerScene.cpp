@@ -8,7 +8,6 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/ui/Menu.h"
 #include "platform/TessalyBanner.h"
 #include "platform/Utils.h"
 
@@ -18,14 +17,6 @@ InternalBannerScene::Settings* InternalBannerScene::Settings::create(const std::
                                                                      const std::string& value, int time)
 {
     return engine::createAutoreleased<Settings>(name, value, time);
-}
-
-bool InternalBannerScene::Settings::init(const std::string& name, const std::string& value, int time)
-{
-    name_ = Banner::bounded(name, kFieldSize);
-    value_ = Banner::bounded(value, kFieldSize);
-    time_ = time;
-    return true;
 }
 
 engine::Scene* InternalBannerScene::scene()
@@ -49,16 +40,7 @@ bool InternalBannerScene::init()
     if (!engine::Layer::init()) {
         return false;
     }
-    setTouchPriority(engine::Menu::kDefaultPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-    setBackKeyEnabled(true);
-
-    Banner::CloseButton close = Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); });
-    if (close.menu != nullptr) {
-        addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
-    }
-    Banner::setRequestTimeouts();
+    Banner::setUpLayer(this, Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); }));
     return true;
 }
 
@@ -98,31 +80,12 @@ void InternalBannerScene::processPicture(const std::string& address)
         close();
         return;
     }
-    placeBanner(sprite);
-}
-
-void InternalBannerScene::placeBanner(engine::Sprite* sprite)
-{
-    removeChildByTag(kBannerTag);
-    Banner::resizeSprite(sprite);
-    sprite->setPosition(Utils::getVisibleCenter());
-    addChild(sprite, kBannerZ, kBannerTag);
-    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
-        menu->setVisible(true);
-    }
+    Banner::placeBanner(this, sprite);
 }
 
 void InternalBannerScene::showBanner(engine::Sprite* sprite)
 {
-    if (sprite == nullptr) {
-        return;
-    }
-    placeBanner(sprite);
-    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
-        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
-            button->setScale(sprite->getScale() / 2);
-        }
-    }
+    Banner::showBanner(this, sprite);
 }
 
 bool InternalBannerScene::onTouchBegan(engine::Touch*)

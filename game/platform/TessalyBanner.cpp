@@ -13,11 +13,15 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
+#include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "platform/FVCSResponse.h"
 #include "platform/TessalyBannerImages.h"
+#include "platform/UserProfileHelper.h"
 #include "platform/Utils.h"
 
 namespace Tessaly {
@@ -77,6 +81,14 @@ std::string bounded(const std::string& text, size_t size)
         --end;
     }
     return text.substr(0, end);
+}
+
+bool ServerSetting::init(const std::string& name, const std::string& value, int time)
+{
+    name_ = bounded(name, kFieldSize);
+    value_ = bounded(value, kFieldSize);
+    time_ = time;
+    return true;
 }
 
 std::string afterColon(const std::string& text)
@@ -162,7 +174,7 @@ CloseButton placeCloseButton(engine::Sprite* normal, engine::Sprite* pressed, fl
     }
     item->setScale(scale);
     item->setPosition(visible.width - scale * picture.width * inset, visible.height - scale * picture.height * inset);
-    item->setTag(1002);
+    item->setTag(kCloseButtonTag);
     engine::Menu* menu = engine::Menu::create({item});
     if (menu == nullptr) {
         return result;
@@ -223,6 +235,95 @@ void setRequestTimeouts()
 {
     engine::HttpClient::getInstance()->setTimeoutForConnect(kRequestTimeout);
     engine::HttpClient::getInstance()->setTimeoutForRead(kRequestTimeout);
+}
+
+CloseButton setUpLayer(engine::Layer* layer, const CloseButton& close)
+{
+    layer->setTouchPriority(engine::Menu::kDefaultPriority);
+    layer->setSwallowsTouches(true);
+    layer->setTouchEnabled(true);
+    layer->setBackKeyEnabled(true);
+    if (close.menu != nullptr) {
+        layer->addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
+    }
+    setRequestTimeouts();
+    return close;
+}
+
+void addLoadingIndicator(engine::Layer* layer, const CloseButton& close)
+{
+    if (engine::Sprite* loading = createLoadingIndicator(close.scale / 2)) {
+        loading->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.0f, 360.0f)));
+        layer->addChild(loading, kLoadingZ, kLoadingTag);
+    }
+}
+
+void placeBanner(engine::Layer* layer, engine::Sprite* sprite)
+{
+    layer->removeChildByTag(kBannerTag);
+    resizeSprite(sprite);
+    sprite->setPosition(Utils::getVisibleCenter());
+    layer->addChild(sprite, kBannerZ, kBannerTag);
+    if (engine::Node* menu = layer->getChildByTag(kCloseMenuTag)) {
+        menu->setVisible(true);
+    }
+}
+
+void showBanner(engine::Layer* layer, engine::Sprite* sprite)
+{
+    if (sprite == nullptr) {
+        return;
+    }
+    placeBanner(layer, sprite);
+    if (engine::Node* menu = layer->getChildByTag(kCloseMenuTag)) {
+        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
+            button->setScale(sprite->getScale() / 2);
+        }
+    }
+}
+
+namespace {
+
+bool responseOk(engine::Ref* object)
+{
+    auto* response = dynamic_cast<FVCSResponse*>(object);
+    return response != nullptr && response->getErrorCode() == FVCSResponse::ErrorNone;
+}
+
+UserProfileHelper* profileService()
+{
+    char package[256] = "";
+    getBundleId(package);
+    return UserProfileHelper::sharedHelper(package);
+}
+
+} // namespace
+
+void registerUser()
+{
+    if (engine::UserDefaults::getInstance()->getIntegerForKey(Keys::kUserRegistered, Keys::kUserRegisteredDefault) != 2) {
+        if (UserProfileHelper* service = profileService()) {
+            service->initUserRequest();
+        }
+    }
+}
+
+void onUserInit(engine::Ref* response)
+{
+    if (responseOk(response)) {
+        if (UserProfileHelper* service = profileService()) {
+            service->initProfileRequest("cocoa");
+        }
+    }
+}
+
+void onUserProfile(engine::Ref* response)
+{
+    if (responseOk(response)) {
+        auto* defaults = engine::UserDefaults::getInstance();
+        defaults->setIntegerForKey(Keys::kUserRegistered, 2);
+        defaults->flush();
+    }
 }
 
 bool storeSellsItem(const std::string& item)

@@ -2,11 +2,14 @@
 
 // What the event scene and the two banner scenes share: texts bounded as the server may send anything,
 // the picture cache, the close button, banner sizing, store items named by "buy:" parameters, "set:"
-// settings and the install tracking of advertised packages.
+// settings, the install tracking of advertised packages, the layers' common children and the one-time user
+// registration.
 
 #include <cstddef>
 #include <functional>
 #include <string>
+
+#include "engine/base/Ref.h"
 
 namespace engine {
 class Layer;
@@ -17,6 +20,30 @@ class Sprite;
 
 namespace Tessaly {
 namespace Banner {
+
+// The children every banner layer has.
+constexpr int kBannerTag = 1000;
+constexpr int kCloseMenuTag = 1001;
+constexpr int kCloseButtonTag = 1002;
+constexpr int kLoadingTag = 1003;
+constexpr int kLoadingZ = 1000;
+constexpr int kBannerZ = 1001;
+constexpr int kCloseMenuZ = 1002;
+
+// A server setting for the game, from an event without picture; each scene posts its own kind.
+class ServerSetting : public engine::Ref {
+public:
+    static constexpr size_t kFieldSize = 100;
+    bool init(const std::string& name, const std::string& value, int time);
+    const std::string& getName() const { return name_; }
+    const std::string& getValue() const { return value_; }
+    int getTime() const { return time_; }
+
+private:
+    std::string name_;
+    std::string value_;
+    int time_ = 0;
+};
 
 // At most size - 1 bytes of text (a buffer of that size with its terminator), cut at a character boundary.
 std::string bounded(const std::string& text, size_t size);
@@ -50,6 +77,22 @@ engine::Sprite* createLoadingIndicator(float scale);
 
 // The connect and read time-outs every banner layer sets for the game's requests.
 void setRequestTimeouts();
+
+// The layer claims every touch and the back key (the close button's menu, in front at the same priority, is
+// asked first), gets the close button's menu and the request time-outs. Gives back the close button.
+CloseButton setUpLayer(engine::Layer* layer, const CloseButton& close);
+// The spinner shown until the banner is in, at half the close button's scale.
+void addLoadingIndicator(engine::Layer* layer, const CloseButton& close);
+// Replaces the layer's banner with the sprite, sized to the screen, and shows the close button.
+void placeBanner(engine::Layer* layer, engine::Sprite* sprite);
+// As placeBanner, and the close button takes half the banner's scale.
+void showBanner(engine::Layer* layer, engine::Sprite* sprite);
+
+// The one-time user registration with the profile service: asked on entering while not yet registered,
+// its two answers handed to the two functions after.
+void registerUser();
+void onUserInit(engine::Ref* response);
+void onUserProfile(engine::Ref* response);
 
 // Store items a "buy:" banner may offer.
 bool storeSellsItem(const std::string& item);

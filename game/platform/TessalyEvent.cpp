@@ -10,7 +10,6 @@
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/UserDefaultKeys.h"
-#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/io/UserDefaults.h"
@@ -20,11 +19,8 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/ui/Menu.h"
-#include "platform/FVCSResponse.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TessalyBanner.h"
-#include "platform/UserProfileHelper.h"
 #include "platform/Utils.h"
 
 namespace Tessaly {
@@ -52,32 +48,11 @@ std::string member(const rapidjson::Value& event, const char* name)
     return std::string();
 }
 
-bool responseOk(engine::Ref* object)
-{
-    auto* response = dynamic_cast<FVCSResponse*>(object);
-    return response != nullptr && response->getErrorCode() == FVCSResponse::ErrorNone;
-}
-
-UserProfileHelper* profileService()
-{
-    char package[256] = "";
-    Tessaly::getBundleId(package);
-    return UserProfileHelper::sharedHelper(package);
-}
-
 } // namespace
 
 TessalyEvent::Settings* TessalyEvent::Settings::create(const std::string& name, const std::string& value, int time)
 {
     return engine::createAutoreleased<Settings>(name, value, time);
-}
-
-bool TessalyEvent::Settings::init(const std::string& name, const std::string& value, int time)
-{
-    name_ = Banner::bounded(name, kFieldSize);
-    value_ = Banner::bounded(value, kFieldSize);
-    time_ = time;
-    return true;
 }
 
 engine::Scene* TessalyEvent::scene()
@@ -111,25 +86,9 @@ bool TessalyEvent::init()
     version_ = std::atoi(version);
     skip_.assign(1, false);
 
-    // Claims every touch so nothing under the banner reacts; the close button's menu, in front of it at the
-    // same priority, is asked first.
-    setTouchPriority(engine::Menu::kDefaultPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-    setBackKeyEnabled(true);
-
-    Banner::CloseButton close = Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); });
-    if (close.menu != nullptr) {
-        addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
-    }
-
-    Banner::setRequestTimeouts();
-
-    engine::Sprite* loading = Banner::createLoadingIndicator(close.scale / 2);
-    if (loading != nullptr) {
-        loading->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.0f, 360.0f)));
-        addChild(loading, kLoadingZ, kLoadingTag);
-    }
+    const Banner::CloseButton close =
+        Banner::setUpLayer(this, Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); }));
+    Banner::addLoadingIndicator(this, close);
 
     auto* center = engine::NotificationCenter::getInstance();
     center->addObserver(this, &TessalyEvent::onUserInit, "UserProfileHelper_inituser");
@@ -145,11 +104,7 @@ void TessalyEvent::onEnter()
     // Asked as the host expects; the answer changes nothing here.
     Tessaly::isFullScreenAdsLoaded();
     sendEventListRequest();
-    if (engine::UserDefaults::getInstance()->getIntegerForKey(Keys::kUserRegistered, Keys::kUserRegisteredDefault) != 2) {
-        if (UserProfileHelper* service = profileService()) {
-            service->initUserRequest();
-        }
-    }
+    Banner::registerUser();
 }
 
 void TessalyEvent::onExit()
@@ -294,13 +249,13 @@ void TessalyEvent::processPicture(int index, const std::string& address)
             return;
         }
         if (index == 0) {
-            placeBanner(sprite);
+            Banner::placeBanner(this, sprite);
         }
         return;
     }
     if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
         if (index == 0) {
-            placeBanner(cached);
+            Banner::placeBanner(this, cached);
         }
         return;
     }
@@ -342,32 +297,13 @@ void TessalyEvent::onHttpRequestBannerCompleted(engine::HttpClient*, engine::Htt
         return;
     }
     if (index == 0) {
-        placeBanner(sprite);
-    }
-}
-
-void TessalyEvent::placeBanner(engine::Sprite* sprite)
-{
-    removeChildByTag(kBannerTag);
-    Banner::resizeSprite(sprite);
-    sprite->setPosition(Utils::getVisibleCenter());
-    addChild(sprite, kBannerZ, kBannerTag);
-    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
-        menu->setVisible(true);
+        Banner::placeBanner(this, sprite);
     }
 }
 
 void TessalyEvent::showBanner(engine::Sprite* sprite)
 {
-    if (sprite == nullptr) {
-        return;
-    }
-    placeBanner(sprite);
-    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
-        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
-            button->setScale(sprite->getScale() / 2);
-        }
-    }
+    Banner::showBanner(this, sprite);
 }
 
 void TessalyEvent::tick(float)
@@ -436,20 +372,12 @@ void TessalyEvent::close(engine::Ref*)
 
 void TessalyEvent::onUserInit(engine::Ref* response)
 {
-    if (responseOk(response)) {
-        if (UserProfileHelper* service = profileService()) {
-            service->initProfileRequest("cocoa");
-        }
-    }
+    Banner::onUserInit(response);
 }
 
 void TessalyEvent::onUserProfile(engine::Ref* response)
 {
-    if (responseOk(response)) {
-        auto* defaults = engine::UserDefaults::getInstance();
-        defaults->setIntegerForKey(Keys::kUserRegistered, 2);
-        defaults->flush();
-    }
+    Banner::onUserProfile(response);
 }
 
 } // namespace Tessaly

@@ -5,6 +5,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "platform/TessalyBanner.h"
 
 namespace engine {
 class HttpClient;
@@ -21,29 +22,18 @@ namespace Tessaly {
 // It never removes itself: it posts "TessalyEvent_close" and whoever observes that changes the scene.
 class TessalyEvent : public engine::Layer {
 public:
-    static constexpr int kBannerTag = 1000;
-    static constexpr int kCloseMenuTag = 1001;
-    static constexpr int kCloseButtonTag = 1002;
-    static constexpr int kLoadingTag = 1003;
-    static constexpr int kLoadingZ = 1000;
-    static constexpr int kBannerZ = 1001;
-    static constexpr int kCloseMenuZ = 1002;
+    static constexpr int kBannerTag = Tessaly::Banner::kBannerTag;
+    static constexpr int kCloseMenuTag = Tessaly::Banner::kCloseMenuTag;
+    static constexpr int kCloseButtonTag = Tessaly::Banner::kCloseButtonTag;
+    static constexpr int kLoadingTag = Tessaly::Banner::kLoadingTag;
+    static constexpr int kLoadingZ = Tessaly::Banner::kLoadingZ;
+    static constexpr int kBannerZ = Tessaly::Banner::kBannerZ;
+    static constexpr int kCloseMenuZ = Tessaly::Banner::kCloseMenuZ;
     static constexpr size_t kTextSize = 500;
 
-    // A server setting for the game, from an event without picture.
-    class Settings : public engine::Ref {
+    class Settings : public Tessaly::Banner::ServerSetting {
     public:
-        static constexpr size_t kFieldSize = 100;
         static Settings* create(const std::string& name, const std::string& value, int time);
-        bool init(const std::string& name, const std::string& value, int time);
-        const std::string& getName() const { return name_; }
-        const std::string& getValue() const { return value_; }
-        int getTime() const { return time_; }
-
-    private:
-        std::string name_;
-        std::string value_;
-        int time_ = 0;
     };
 
     static engine::Scene* scene();
@@ -83,7 +73,6 @@ private:
     bool checkParam(int index, const std::string& param);
     void applySetting(const std::string& param, const std::string& timeleft);
     void processPicture(int index, const std::string& address);
-    void placeBanner(engine::Sprite* sprite);
 
     int version_ = 0;
     std::string action_;

@@ -8,7 +8,6 @@
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/UserDefaultKeys.h"
-#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
@@ -17,11 +16,8 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/ui/Menu.h"
-#include "platform/FVCSResponse.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TessalyBanner.h"
-#include "platform/UserProfileHelper.h"
 #include "platform/Utils.h"
 #include "platform/VorlaneUtils.h"
 
@@ -55,26 +51,12 @@ std::string textMember(const rapidjson::Value& object, const char* name)
                            VorlaneBannerScene::kTextSize);
 }
 
-bool responseOk(engine::Ref* object)
-{
-    auto* response = dynamic_cast<Tessaly::FVCSResponse*>(object);
-    return response != nullptr && response->getErrorCode() == Tessaly::FVCSResponse::ErrorNone;
-}
-
 } // namespace
 
 VorlaneBannerScene::Settings* VorlaneBannerScene::Settings::create(const std::string& name, const std::string& value,
                                                                    int time)
 {
     return engine::createAutoreleased<Settings>(name, value, time);
-}
-
-bool VorlaneBannerScene::Settings::init(const std::string& name, const std::string& value, int time)
-{
-    name_ = Banner::bounded(name, kFieldSize);
-    value_ = Banner::bounded(value, kFieldSize);
-    time_ = time;
-    return true;
 }
 
 engine::Scene* VorlaneBannerScene::scene()
@@ -103,22 +85,9 @@ bool VorlaneBannerScene::init()
     if (!engine::Layer::init()) {
         return false;
     }
-    setTouchPriority(engine::Menu::kDefaultPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-    setBackKeyEnabled(true);
-
-    Banner::CloseButton close = Banner::buildMakerCloseButton([this](engine::Ref* sender) { this->close(sender); });
-    if (close.menu != nullptr) {
-        addChild(close.menu, kCloseMenuZ, kCloseMenuTag);
-    }
-    Banner::setRequestTimeouts();
-
-    engine::Sprite* loading = Banner::createLoadingIndicator(close.scale / 2);
-    if (loading != nullptr) {
-        loading->runAction(engine::RepeatForever::create(engine::RotateBy::create(2.0f, 360.0f)));
-        addChild(loading, kLoadingZ, kLoadingTag);
-    }
+    const Banner::CloseButton close =
+        Banner::setUpLayer(this, Banner::buildMakerCloseButton([this](engine::Ref* sender) { this->close(sender); }));
+    Banner::addLoadingIndicator(this, close);
 
     auto* center = engine::NotificationCenter::getInstance();
     center->addObserver(this, &VorlaneBannerScene::onUserInit, "UserProfileHelper_inituser");
@@ -132,11 +101,7 @@ void VorlaneBannerScene::onEnter()
 {
     engine::Layer::onEnter();
     sendImpression();
-    if (engine::UserDefaults::getInstance()->getIntegerForKey(Keys::kUserRegistered, Keys::kUserRegisteredDefault) != 2) {
-        if (auto* service = Tessaly::UserProfileHelper::sharedHelper(packageName().c_str())) {
-            service->initUserRequest();
-        }
-    }
+    Banner::registerUser();
 }
 
 void VorlaneBannerScene::onExit()
@@ -240,11 +205,11 @@ void VorlaneBannerScene::processPicture(const std::string& address)
             closed_ = true;
             return;
         }
-        placeBanner(sprite);
+        Banner::placeBanner(this, sprite);
         return;
     }
     if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
-        placeBanner(cached);
+        Banner::placeBanner(this, cached);
         return;
     }
     engine::HttpRequest* request = engine::HttpRequest::create();
@@ -270,31 +235,12 @@ void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engin
         closed_ = true;
         return;
     }
-    placeBanner(sprite);
-}
-
-void VorlaneBannerScene::placeBanner(engine::Sprite* sprite)
-{
-    removeChildByTag(kBannerTag);
-    Banner::resizeSprite(sprite);
-    sprite->setPosition(Tessaly::Utils::getVisibleCenter());
-    addChild(sprite, kBannerZ, kBannerTag);
-    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
-        menu->setVisible(true);
-    }
+    Banner::placeBanner(this, sprite);
 }
 
 void VorlaneBannerScene::showBanner(engine::Sprite* sprite)
 {
-    if (sprite == nullptr) {
-        return;
-    }
-    placeBanner(sprite);
-    if (engine::Node* menu = getChildByTag(kCloseMenuTag)) {
-        if (engine::Node* button = menu->getChildByTag(kCloseButtonTag)) {
-            button->setScale(sprite->getScale() / 2);
-        }
-    }
+    Banner::showBanner(this, sprite);
 }
 
 void VorlaneBannerScene::tick(float)
@@ -354,20 +300,12 @@ void VorlaneBannerScene::close(engine::Ref*)
 
 void VorlaneBannerScene::onUserInit(engine::Ref* response)
 {
-    if (responseOk(response)) {
-        if (auto* service = Tessaly::UserProfileHelper::sharedHelper(packageName().c_str())) {
-            service->initProfileRequest("cocoa");
-        }
-    }
+    Banner::onUserInit(response);
 }
 
 void VorlaneBannerScene::onUserProfile(engine::Ref* response)
 {
-    if (responseOk(response)) {
-        auto* defaults = engine::UserDefaults::getInstance();
-        defaults->setIntegerForKey(Keys::kUserRegistered, 2);
-        defaults->flush();
-    }
+    Banner::onUserProfile(response);
 }
 
 } // namespace Vorlane

@@ -4,6 +4,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "platform/TessalyBanner.h"
 
 namespace engine {
 class HttpClient;
@@ -19,28 +20,18 @@ namespace Vorlane {
 // reports taps and installs of the advertised package.
 class VorlaneBannerScene : public engine::Layer {
 public:
-    static constexpr int kBannerTag = 1000;
-    static constexpr int kCloseMenuTag = 1001;
-    static constexpr int kCloseButtonTag = 1002;
-    static constexpr int kLoadingTag = 1003;
-    static constexpr int kLoadingZ = 1000;
-    static constexpr int kBannerZ = 1001;
-    static constexpr int kCloseMenuZ = 1002;
+    static constexpr int kBannerTag = Tessaly::Banner::kBannerTag;
+    static constexpr int kCloseMenuTag = Tessaly::Banner::kCloseMenuTag;
+    static constexpr int kCloseButtonTag = Tessaly::Banner::kCloseButtonTag;
+    static constexpr int kLoadingTag = Tessaly::Banner::kLoadingTag;
+    static constexpr int kLoadingZ = Tessaly::Banner::kLoadingZ;
+    static constexpr int kBannerZ = Tessaly::Banner::kBannerZ;
+    static constexpr int kCloseMenuZ = Tessaly::Banner::kCloseMenuZ;
     static constexpr size_t kTextSize = 500;
 
-    class Settings : public engine::Ref {
+    class Settings : public Tessaly::Banner::ServerSetting {
     public:
-        static constexpr size_t kFieldSize = 100;
         static Settings* create(const std::string& name, const std::string& value, int time);
-        bool init(const std::string& name, const std::string& value, int time);
-        const std::string& getName() const { return name_; }
-        const std::string& getValue() const { return value_; }
-        int getTime() const { return time_; }
-
-    private:
-        std::string name_;
-        std::string value_;
-        int time_ = 0;
     };
 
     static engine::Scene* scene();
@@ -75,7 +66,6 @@ private:
     void sendImpression();
     void sendReport(const char* script);
     void processPicture(const std::string& address);
-    void placeBanner(engine::Sprite* sprite);
 
     bool closed_ = false;
     // Touches are taken one at a time: a second finger is claimed but does nothing.
