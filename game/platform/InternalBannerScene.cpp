@@ -105,18 +105,8 @@ bool InternalBannerScene::onTouchBegan(engine::Touch*)
         center->postNotification("InternalBannerShop_click",
                                  engine::ValueObject::create(engine::Value(Banner::afterColon(action_))));
     } else if (Banner::startsWith(action_, "url:")) {
-        auto* defaults = engine::UserDefaults::getInstance();
-        const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
-        if (!package.empty()) {
-            const bool installed = Banner::isInstalled(package);
-            defaults->setBoolForKey(Keys::bannerInstalled(package), installed);
-            defaults->flush();
-            Tessaly::logEvent(("Vorlane_bannerClick_" + package + "_").c_str(),
-                              installed ? "installed_before" : "not_installed_before");
-        } else {
-            Tessaly::logEvent("Vorlane_bannerClick");
-        }
-        Tessaly::openURL(Banner::afterColon(action_).c_str());
+        Banner::openAdvertised(engine::UserDefaults::getInstance()->getStringForKey(Keys::kBannerPackageId, ""),
+                               Banner::afterColon(action_));
     } else if (Banner::startsWith(action_, "http")) {
         Tessaly::openURL(action_.c_str());
     }

@@ -8,12 +8,12 @@
 #include "bridge/HostBridge.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
-#include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
@@ -437,6 +437,20 @@ void trackInstallOnClose()
     }
     defaults->setBoolForKey(Keys::bannerInstalled(package), now);
     defaults->flush();
+}
+
+void openAdvertised(const std::string& package, const std::string& url)
+{
+    if (!package.empty()) {
+        auto* defaults = engine::UserDefaults::getInstance();
+        const bool installed = isInstalled(package);
+        defaults->setBoolForKey(Keys::bannerInstalled(package), installed);
+        defaults->flush();
+        logEvent(("Vorlane_bannerClick_" + package + "_").c_str(), installed ? "installed_before" : "not_installed_before");
+    } else {
+        logEvent("Vorlane_bannerClick");
+    }
+    openURL(url.c_str());
 }
 
 } // namespace Banner

@@ -111,6 +111,9 @@ bool parseSetting(const std::string& param, const std::string& timeleft, std::st
 bool isInstalled(const std::string& package);
 // At closing time: the package advertised by the last tapped banner, if it got installed since.
 void trackInstallOnClose();
+// A "url:" banner tapped: notes whether the advertised package was installed before, logs the click and opens
+// the address.
+void openAdvertised(const std::string& package, const std::string& url);
 
 } // namespace Banner
 } // namespace Tessaly

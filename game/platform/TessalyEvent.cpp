@@ -332,17 +332,9 @@ bool TessalyEvent::onTouchBegan(engine::Touch*)
                                  engine::ValueObject::create(engine::Value(Banner::afterColon(action_))));
     } else if (Banner::startsWith(action_, "url:")) {
         if (!packageId_.empty()) {
-            auto* defaults = engine::UserDefaults::getInstance();
-            defaults->setStringForKey(Keys::kBannerPackageId, packageId_);
-            const bool installed = Banner::isInstalled(packageId_);
-            defaults->setBoolForKey(Keys::bannerInstalled(packageId_).c_str(), installed);
-            defaults->flush();
-            Tessaly::logEvent(("Vorlane_bannerClick_" + packageId_ + "_").c_str(),
-                              installed ? "installed_before" : "not_installed_before");
-        } else {
-            Tessaly::logEvent("Vorlane_bannerClick");
+            engine::UserDefaults::getInstance()->setStringForKey(Keys::kBannerPackageId, packageId_);
         }
-        Tessaly::openURL(Banner::afterColon(action_).c_str());
+        Banner::openAdvertised(packageId_, Banner::afterColon(action_));
     }
     return true;
 }
