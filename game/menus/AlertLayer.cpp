@@ -55,16 +55,12 @@ AlertLayer* AlertLayer::create(Node* node, Ref* target, Handler okHandler)
     return create(node, target, okHandler, nullptr);
 }
 
-bool AlertLayer::init()
+void AlertLayer::setUpModal(engine::Layer* layer)
 {
-    if (!LayerColor::initWithColor(Color4B(0, 0, 0, 100))) {
-        return false;
-    }
-    Common::loadMenu(this);
-    setTouchPriority(kPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-    setBackKeyEnabled(true);
+    layer->setTouchPriority(kPriority);
+    layer->setSwallowsTouches(true);
+    layer->setTouchEnabled(true);
+    layer->setBackKeyEnabled(true);
 
     const Vec2 centre = Common::getVisibleCenter();
     if (Scale9Sprite* box = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
@@ -75,8 +71,17 @@ bool AlertLayer::init()
         box->setAnchorPoint(Vec2(0.5f, 0.5f));
         box->setPreferredSize(Size(2 * centre.x, 2 * centre.y / 3));
         box->setPosition(centre);
-        addChild(box, 0, kBoxTag);
+        layer->addChild(box, 0, kBoxTag);
     }
+}
+
+bool AlertLayer::init()
+{
+    if (!LayerColor::initWithColor(Color4B(0, 0, 0, 100))) {
+        return false;
+    }
+    Common::loadMenu(this);
+    setUpModal(this);
     return true;
 }
 

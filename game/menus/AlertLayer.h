@@ -38,6 +38,10 @@ public:
         return create(std::string(text ? text : ""), target, okHandler, cancelHandler);
     }
 
+    // Claims every touch and the back key above the scene and adds the dark box at kBoxTag; the day pass
+    // offer is set up the same way.
+    static void setUpModal(engine::Layer* layer);
+
     bool init() override;
     void setStyle(const std::string& text, engine::Ref* target, Handler okHandler, Handler cancelHandler);
     void setStyle(int price, engine::Ref* target, Handler okHandler, Handler cancelHandler);

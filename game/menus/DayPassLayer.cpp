@@ -4,7 +4,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Touch.h"
-#include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
@@ -26,22 +25,9 @@ bool DayPassLayer::init(Ref* target, Handler videoHandler)
     videoHandler_ = videoHandler;
     Common::loadMenu(this);
     Common::loadDayPass(this);
-    setTouchPriority(kPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
-    setBackKeyEnabled(true);
+    AlertLayer::setUpModal(this);
 
     const Vec2 centre = Common::getVisibleCenter();
-    if (Scale9Sprite* box = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
-        box->setInsetLeft(15.f);
-        box->setInsetTop(15.f);
-        box->setInsetRight(15.f);
-        box->setInsetBottom(15.f);
-        box->setAnchorPoint(Vec2(0.5f, 0.5f));
-        box->setPreferredSize(Size(2 * centre.x, 2 * centre.y / 3));
-        box->setPosition(centre);
-        addChild(box, 0, kBoxTag);
-    }
     if (Sprite* picture = Sprite::createWithSpriteFrameName("tobo_daypass.png")) {
         picture->setPosition(centre.x, centre.y + 400.f);
         addChild(picture);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/LayerColor.h"
+#include "menus/AlertLayer.h"
 
 namespace engine {
 class Node;
@@ -17,8 +18,8 @@ public:
         return static_cast<Handler>(fn);
     }
 
-    static constexpr int kBoxTag = 110;
-    static constexpr int kPriority = -128;
+    static constexpr int kBoxTag = AlertLayer::kBoxTag;
+    static constexpr int kPriority = AlertLayer::kPriority;
 
     static DayPassLayer* create(engine::Ref* target, Handler videoHandler);
     bool init(engine::Ref* target, Handler videoHandler);
