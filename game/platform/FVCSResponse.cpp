@@ -11,17 +11,9 @@ FVCSResponse::FVCSResponse(eErrorCode code, engine::Ref* data, const char* messa
     if (message) {
         copyHostText(m_message, sizeof(m_message), message);
     }
-    if (m_data) {
-        m_data->retain();
-    }
 }
 
-FVCSResponse::~FVCSResponse()
-{
-    if (m_data) {
-        m_data->release();
-    }
-}
+FVCSResponse::~FVCSResponse() = default;
 
 eErrorCode FVCSResponse::getErrorCode() const
 {
@@ -30,20 +22,11 @@ eErrorCode FVCSResponse::getErrorCode() const
 
 engine::Ref* FVCSResponse::getData() const
 {
-    return m_data;
+    return m_data.get();
 }
 
 void FVCSResponse::setData(engine::Ref* data)
 {
-    if (data == m_data) {
-        return;
-    }
-    if (data) {
-        data->retain();
-    }
-    if (m_data) {
-        m_data->release();
-    }
     m_data = data;
 }
 

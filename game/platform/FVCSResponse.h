@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace Tessaly {
 
@@ -31,7 +32,7 @@ public:
 private:
     char m_message[kMessageSize];
     eErrorCode m_errorCode;
-    engine::Ref* m_data;
+    engine::RefPtr<engine::Ref> m_data;
 };
 
 using eErrorCode = FVCSResponse::eErrorCode;

@@ -21,12 +21,7 @@ PlatformServiceHelper::PlatformServiceHelper()
     m_facebookId[0] = '\0';
 }
 
-PlatformServiceHelper::~PlatformServiceHelper()
-{
-    if (m_items) {
-        m_items->release();
-    }
-}
+PlatformServiceHelper::~PlatformServiceHelper() = default;
 
 bool PlatformServiceHelper::init(const char* game)
 {
@@ -54,20 +49,11 @@ bool PlatformServiceHelper::init(const char* game)
 
 engine::RefArray* PlatformServiceHelper::getItems() const
 {
-    return m_items;
+    return m_items.get();
 }
 
 void PlatformServiceHelper::setItems(engine::RefArray* items)
 {
-    if (items == m_items) {
-        return;
-    }
-    if (items) {
-        items->retain();
-    }
-    if (m_items) {
-        m_items->release();
-    }
     m_items = items;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "platform/FVCSResponse.h"
 
 #include <string>
@@ -51,7 +52,7 @@ protected:
     char m_deviceName[kNameSize];
     char m_displayName[kNameSize];
     char m_facebookId[kFacebookIdSize];
-    engine::RefArray* m_items = nullptr;
+    engine::RefPtr<engine::RefArray> m_items;
 };
 
 } // namespace Tessaly

@@ -69,12 +69,7 @@ void FVCSHelper::destroyInstanceForTests()
     }
 }
 
-FVCSHelper::~FVCSHelper()
-{
-    if (m_items) {
-        m_items->release();
-    }
-}
+FVCSHelper::~FVCSHelper() = default;
 
 bool FVCSHelper::init()
 {
@@ -86,20 +81,11 @@ bool FVCSHelper::init()
 
 engine::RefArray* FVCSHelper::getItems() const
 {
-    return m_items;
+    return m_items.get();
 }
 
 void FVCSHelper::setItems(engine::RefArray* items)
 {
-    if (items == m_items) {
-        return;
-    }
-    if (items) {
-        items->retain();
-    }
-    if (m_items) {
-        m_items->release();
-    }
     m_items = items;
 }
 

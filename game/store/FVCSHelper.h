@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 class HttpClient;
@@ -33,5 +34,5 @@ public:
 private:
     FVCSHelper() = default;
 
-    engine::RefArray* m_items = nullptr;
+    engine::RefPtr<engine::RefArray> m_items;
 };

@@ -2,18 +2,10 @@
 
 FVCSResponse::FVCSResponse(int errorCode, engine::Ref* data, const char* text) : m_errorCode(errorCode), m_data(data)
 {
-    if (m_data) {
-        m_data->retain();
-    }
     setCustomString(text);
 }
 
-FVCSResponse::~FVCSResponse()
-{
-    if (m_data) {
-        m_data->release();
-    }
-}
+FVCSResponse::~FVCSResponse() = default;
 
 int FVCSResponse::getErrorCode() const
 {
@@ -27,20 +19,11 @@ void FVCSResponse::setErrorCode(int code)
 
 engine::Ref* FVCSResponse::getData() const
 {
-    return m_data;
+    return m_data.get();
 }
 
 void FVCSResponse::setData(engine::Ref* data)
 {
-    if (data == m_data) {
-        return;
-    }
-    if (data) {
-        data->retain();
-    }
-    if (m_data) {
-        m_data->release();
-    }
     m_data = data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <string>
 
@@ -29,7 +30,7 @@ public:
 
 private:
     int m_errorCode;
-    engine::Ref* m_data;
+    engine::RefPtr<engine::Ref> m_data;
     bool m_hasCustomString = false;
     std::string m_customString;
 };
