@@ -1,6 +1,7 @@
 #include "battle/statements/Statement2.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "common/TextFormat.h"
@@ -9,6 +10,8 @@
 #include "engine/text/Label.h"
 
 #include <cstdlib>
+
+using StatementHelpers::detach;
 
 const engine::Color4F Statement2::kColours[kColourCount] = {
     engine::Color4F(0.f, 0.6f, 1.f, 1.f),  // blue
@@ -21,19 +24,6 @@ const engine::Color4F Statement2::kColours[kColourCount] = {
 const char* const Statement2::kColourNameKeys[kColourCount] = {
     "statement_2_2", "statement_2_5", "statement_2_3", "statement_2_4", "statement_2_6",
 };
-
-namespace {
-
-template <typename T>
-void detach(engine::RefPtr<T>& node)
-{
-    if (node && node->getParent()) {
-        node->removeFromParent();
-    }
-    node.reset();
-}
-
-} // namespace
 
 Statement2::Statement2() : StatementBase(2) {}
 

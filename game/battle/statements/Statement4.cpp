@@ -1,6 +1,7 @@
 #include "battle/statements/Statement4.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "common/TextFormat.h"
@@ -15,26 +16,10 @@
 #include <cstdlib>
 #include <string>
 
+using StatementHelpers::addLabel;
+using StatementHelpers::nameText;
+
 namespace {
-
-const char* const kNameKeys[6] = {"name_1", "name_7", "name_8", "name_9", "name_5", "name_6"};
-
-std::string nameText(int character)
-{
-    if (character < 1 || character > 6) {
-        return std::string();
-    }
-    return StaticData::sharedStaticData()->stringFromKey(kNameKeys[character - 1]);
-}
-
-engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
-{
-    if (!label || !layer) {
-        return nullptr;
-    }
-    layer->addChild(label);
-    return label;
-}
 
 void setVisible(engine::Node* node, bool visible)
 {

@@ -1,6 +1,7 @@
 #include "battle/statements/Statement5.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/actions/Actions.h"
@@ -11,38 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-const char* const kNameKeys[6] = {"name_1", "name_7", "name_8", "name_9", "name_5", "name_6"};
-
-std::string nameText(int character)
-{
-    if (character < 1 || character > 6) {
-        return std::string();
-    }
-    return StaticData::sharedStaticData()->stringFromKey(kNameKeys[character - 1]);
-}
-
-// Labels and sprites are held by reference; one whose layer is gone simply has no parent any more.
-template <typename T>
-void detach(engine::RefPtr<T>& node)
-{
-    if (node && node->getParent()) {
-        node->removeFromParent();
-    }
-    node.reset();
-}
-
-engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
-{
-    if (!label || !layer) {
-        return nullptr;
-    }
-    layer->addChild(label);
-    return label;
-}
-
-} // namespace
+using StatementHelpers::detach;
+using StatementHelpers::addLabel;
+using StatementHelpers::nameText;
 
 Statement5::Statement5() : StatementBase(5) {}
 

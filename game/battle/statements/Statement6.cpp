@@ -1,6 +1,7 @@
 #include "battle/statements/Statement6.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "common/TextFormat.h"
@@ -12,27 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-template <typename T>
-void detach(engine::RefPtr<T>& node)
-{
-    if (node && node->getParent()) {
-        node->removeFromParent();
-    }
-    node.reset();
-}
-
-engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
-{
-    if (!label || !layer) {
-        return nullptr;
-    }
-    layer->addChild(label);
-    return label;
-}
-
-} // namespace
+using StatementHelpers::detach;
+using StatementHelpers::addLabel;
 
 Statement6::Statement6() : StatementBase(6) {}
 

@@ -1,6 +1,7 @@
 #include "battle/statements/Statement8.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "engine/actions/Actions.h"
 #include "engine/sprites/Sprite.h"
@@ -9,28 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+using StatementHelpers::detach;
+using StatementHelpers::addLabel;
+
 namespace {
 
 // The delay before each slot's first head: one new head a second per row.
 const float kFirstChange[Statement8::kSlotCount] = {0.5f, 1.5f, 2.5f, 0.5f, 1.5f, 2.5f};
-
-template <typename T>
-void detachNode(engine::RefPtr<T>& node)
-{
-    if (node && node->getParent()) {
-        node->removeFromParent();
-    }
-    node.reset();
-}
-
-engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
-{
-    if (!label || !layer) {
-        return nullptr;
-    }
-    layer->addChild(label);
-    return label;
-}
 
 } // namespace
 
@@ -216,8 +202,8 @@ void Statement8::removeSlotHeads()
 
 void Statement8::removeLabels()
 {
-    detachNode(questionTop);
-    detachNode(questionBottom);
+    detach(questionTop);
+    detach(questionBottom);
 }
 
 void Statement8::dropChangers()
