@@ -5,13 +5,7 @@
 
 engine::Scene* HelloWorld::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    HelloWorld* layer = HelloWorld::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<HelloWorld>();
 }
 
 HelloWorld* HelloWorld::create()

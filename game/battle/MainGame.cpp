@@ -103,13 +103,7 @@ void flipVisible(Node* node)
 
 Scene* MainGame::scene()
 {
-    Scene* scene = Scene::create();
-    MainGame* layer = MainGame::create();
-    if (!scene || !layer) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<MainGame>();
 }
 
 MainGame* MainGame::create()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Label;
@@ -23,6 +24,18 @@ public:
     static constexpr size_t kMultiplayerMessageSize = 52;  // including the terminating zero
 
     static void changeScene(int id);
+    // A new scene with a new T as its main layer, or null when either cannot be made.
+    template <class T>
+    static engine::Scene* sceneWith()
+    {
+        engine::Scene* scene = engine::Scene::create();
+        T* layer = T::create();
+        if (scene == nullptr || layer == nullptr) {
+            return nullptr;
+        }
+        scene->addChild(layer, 0, kMainLayerTag);
+        return scene;
+    }
     static void handleOnPause();
     static void handleOnResume();
     static void handleShopUpdate();

@@ -48,13 +48,7 @@ void removeEventHandlers()
 
 engine::Scene* Loading::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    Loading* layer = Loading::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<Loading>();
 }
 
 Loading* Loading::create()

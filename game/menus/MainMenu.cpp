@@ -78,13 +78,7 @@ Node* frameImage(const std::string& name)
 
 Scene* MainMenu::scene()
 {
-    Scene* scene = Scene::create();
-    MainMenu* layer = MainMenu::create();
-    if (!scene || !layer) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<MainMenu>();
 }
 
 MainMenu* MainMenu::create()

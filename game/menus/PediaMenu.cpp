@@ -32,13 +32,7 @@ std::string entryText(const char* format, int entry)
 
 Scene* PediaMenu::scene()
 {
-    Scene* scene = Scene::create();
-    PediaMenu* layer = PediaMenu::create();
-    if (!scene || !layer) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<PediaMenu>();
 }
 
 PediaMenu* PediaMenu::create()

@@ -33,13 +33,7 @@ const Milestone kMilestones[3] = {
 
 Scene* ReferralGetMenu::scene()
 {
-    Scene* scene = Scene::create();
-    ReferralGetMenu* layer = ReferralGetMenu::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<ReferralGetMenu>();
 }
 
 ReferralGetMenu* ReferralGetMenu::create()

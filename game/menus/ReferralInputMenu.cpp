@@ -47,13 +47,7 @@ std::string formValue(const std::string& text)
 
 Scene* ReferralInputMenu::scene()
 {
-    Scene* scene = Scene::create();
-    ReferralInputMenu* layer = ReferralInputMenu::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<ReferralInputMenu>();
 }
 
 ReferralInputMenu* ReferralInputMenu::create()

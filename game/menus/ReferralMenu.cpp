@@ -18,13 +18,7 @@ using namespace engine;
 
 Scene* ReferralMenu::scene()
 {
-    Scene* scene = Scene::create();
-    ReferralMenu* layer = ReferralMenu::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<ReferralMenu>();
 }
 
 ReferralMenu* ReferralMenu::create()

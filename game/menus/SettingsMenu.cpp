@@ -112,13 +112,7 @@ public:
 
 Scene* SettingsMenu::scene()
 {
-    Scene* scene = Scene::create();
-    SettingsMenu* layer = SettingsMenu::create();
-    if (!scene || !layer) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<SettingsMenu>();
 }
 
 SettingsMenu* SettingsMenu::create()

@@ -15,13 +15,7 @@
 
 engine::Scene* SplashMenu::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    SplashMenu* layer = SplashMenu::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<SplashMenu>();
 }
 
 SplashMenu* SplashMenu::create()

@@ -45,13 +45,7 @@ MenuItemSprite* frameButton(const char* frame, const char* pressedFrame, Multipl
 
 Scene* MultiplayerMenu::scene()
 {
-    Scene* scene = Scene::create();
-    MultiplayerMenu* layer = MultiplayerMenu::create();
-    if (!scene || !layer) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<MultiplayerMenu>();
 }
 
 MultiplayerMenu* MultiplayerMenu::create()

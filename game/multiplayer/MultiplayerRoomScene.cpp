@@ -5,13 +5,7 @@
 
 engine::Scene* MultiplayerRoomScene::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    MultiplayerRoomScene* layer = MultiplayerRoomScene::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<MultiplayerRoomScene>();
 }
 
 MultiplayerRoomScene* MultiplayerRoomScene::create()

@@ -21,13 +21,7 @@ InternalBannerScene::Settings* InternalBannerScene::Settings::create(const std::
 
 engine::Scene* InternalBannerScene::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    InternalBannerScene* layer = InternalBannerScene::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<InternalBannerScene>();
 }
 
 InternalBannerScene* InternalBannerScene::create()

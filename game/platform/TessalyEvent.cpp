@@ -57,13 +57,7 @@ TessalyEvent::Settings* TessalyEvent::Settings::create(const std::string& name, 
 
 engine::Scene* TessalyEvent::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    TessalyEvent* layer = TessalyEvent::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<TessalyEvent>();
 }
 
 TessalyEvent* TessalyEvent::create()

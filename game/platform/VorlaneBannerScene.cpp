@@ -61,13 +61,7 @@ VorlaneBannerScene::Settings* VorlaneBannerScene::Settings::create(const std::st
 
 engine::Scene* VorlaneBannerScene::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
-    VorlaneBannerScene* layer = VorlaneBannerScene::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<VorlaneBannerScene>();
 }
 
 VorlaneBannerScene* VorlaneBannerScene::create()

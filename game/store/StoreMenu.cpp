@@ -122,13 +122,7 @@ void flushDefaults()
 
 Scene* StoreMenu::scene()
 {
-    Scene* scene = Scene::create();
-    StoreMenu* layer = StoreMenu::create();
-    if (scene == nullptr || layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer, 0, Common::kMainLayerTag);
-    return scene;
+    return Common::sceneWith<StoreMenu>();
 }
 
 StoreMenu* StoreMenu::create()
