@@ -1,6 +1,7 @@
 #include "battle/statements/Statement10.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/actions/Actions.h"
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+
+using StatementHelpers::setVisible;
 
 namespace {
 
@@ -26,13 +29,6 @@ engine::Label* addHiddenLabel(DrawLayer* layer, const std::string& text)
         layer->addChild(label);
     }
     return label;
-}
-
-void setVisible(engine::Node* node, bool visible)
-{
-    if (node) {
-        node->setVisible(visible);
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "battle/statements/Statement11.h"
 
 #include "battle/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "common/TextFormat.h"
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using StatementHelpers::setVisible;
+using StatementHelpers::setText;
 
 namespace {
 
@@ -30,20 +34,6 @@ engine::Label* addHiddenLabel(DrawLayer* layer)
         layer->addChild(label);
     }
     return label;
-}
-
-void setVisible(engine::Node* node, bool visible)
-{
-    if (node) {
-        node->setVisible(visible);
-    }
-}
-
-void setText(engine::Label* label, const std::string& text)
-{
-    if (label) {
-        label->setString(text);
-    }
 }
 
 } // namespace

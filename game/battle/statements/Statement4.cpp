@@ -16,17 +16,11 @@
 #include <cstdlib>
 #include <string>
 
+using StatementHelpers::setVisible;
 using StatementHelpers::addLabel;
 using StatementHelpers::nameText;
 
 namespace {
-
-void setVisible(engine::Node* node, bool visible)
-{
-    if (node) {
-        node->setVisible(visible);
-    }
-}
 
 void setText(engine::Label* label, const std::string& text)
 {

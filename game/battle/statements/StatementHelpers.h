@@ -30,6 +30,20 @@ inline engine::Label* addLabel(DrawLayer* layer, engine::Label* label)
     return label;
 }
 
+inline void setVisible(engine::Node* node, bool visible)
+{
+    if (node) {
+        node->setVisible(visible);
+    }
+}
+
+inline void setText(engine::Label* label, const std::string& text)
+{
+    if (label) {
+        label->setString(text);
+    }
+}
+
 // The name of character 1 to 6 in the player's language, "" for any other number.
 inline std::string nameText(int character)
 {
