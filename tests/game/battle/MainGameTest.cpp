@@ -257,7 +257,7 @@ TEST_F(MainGameTest, TwoPlayableStatementsAlternateInTheOrderOfTheSeed)
         std::vector<int> turns;
     };
     // Seed 1 puts 2 before 5; seed 6 puts 5 before 2.
-    for (const Case c : {Case{1, {2, 5, 2, 5, 2}}, Case{6, {5, 2, 5, 2, 5}}}) {
+    for (const Case& c : {Case{1, {2, 5, 2, 5, 2}}, Case{6, {5, 2, 5, 2, 5}}}) {
         std::vector<int> turns;
         startBattle();
         game->setOrderSeed(c.seed);
