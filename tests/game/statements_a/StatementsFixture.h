@@ -5,13 +5,7 @@
 #include <vector>
 
 #include "battle/statements/StatementBase.h"
-#include "support/GameFixture.h"
-
-class DrawLayer;
-namespace engine {
-class Layer;
-class Node;
-}
+#include "support/StatementStage.h"
 
 namespace zxtest {
 
@@ -29,23 +23,17 @@ public:
 
 // A battle layer with the four drawing layers at their tags and z-orders, in a running scene, plus small
 // generated frames for the pictures the statements show, so no sheet file is needed.
-class StatementsFixture : public GameFixture {
+class StatementsFixture : public StatementStage {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Builds the statement and hands it the battle layer, as the battle does once per battle.
     template <typename S>
     Exposed<S>& make()
     {
-        auto* statement = new Exposed<S>();
-        owned_.emplace_back(statement);
-        statement->initWithTouchArea(battleLayer());
-        return *statement;
+        return own(new Exposed<S>());
     }
 
-    // One battle frame: the statement's clock, then the engine's frame (actions, pool drain).
-    void tick(StatementBase& statement, int count = 1);
     // Frames until a new question begins (at most limit frames); false if none began.
     template <typename S>
     bool untilNewQuestion(Exposed<S>& statement, int limit = 400)
@@ -60,16 +48,8 @@ protected:
         return false;
     }
 
-    engine::Node* battleLayer() const;
-    DrawLayer* layer(int tag) const;
     // Children of the four drawing layers, in tag order 103 to 106.
     std::vector<size_t> childCounts() const;
-    float w() const;
-    float h() const;
-
-private:
-    engine::Layer* battle_ = nullptr;
-    std::vector<std::unique_ptr<StatementBase>> owned_;
 };
 
 } // namespace zxtest

@@ -7,13 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/statements/StatementBase.h"
-#include "support/GameFixture.h"
-
-class DrawLayer;
-namespace engine {
-class Layer;
-class Node;
-}
+#include "support/StatementStage.h"
 
 namespace zxtest {
 
@@ -32,22 +26,16 @@ public:
 
 // A running scene holding a battle layer with the four drawing layers at their tags and z-orders, the
 // generated resources for texts, and small generated frames for every picture these statements show.
-class StatementFixture : public GameFixture {
+class StatementFixture : public StatementStage {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     template <typename S>
     Open<S>& make()
     {
-        auto* statement = new Open<S>();
-        owned_.emplace_back(statement);
-        statement->initWithTouchArea(battleLayer());
-        return *statement;
+        return own(new Open<S>());
     }
 
-    // Battle frames: the statement's clock, then the engine's frame (actions, pool drain).
-    void tick(StatementBase& statement, int count = 1);
     // Frames until a new question begins; false if none began within limit frames.
     template <typename S>
     bool nextQuestion(Open<S>& statement, int limit = 600)
@@ -61,9 +49,6 @@ protected:
         }
         return false;
     }
-
-    // The next n values of lrand48 after srand48(seed), then reseeds so the statement sees the same ones.
-    static std::vector<long> draws(long seed, int n);
 
     // A character's name as the text table gives it.
     static std::string name(int character);
@@ -92,15 +77,6 @@ protected:
         }
         EXPECT_NEAR(static_cast<double>(taps) / calls, chance, chance * 0.2);
     }
-
-    engine::Node* battleLayer() const;
-    DrawLayer* layer(int tag) const;
-    float w() const;
-    float h() const;
-
-private:
-    engine::Layer* battle_ = nullptr;
-    std::vector<std::unique_ptr<StatementBase>> owned_;
 };
 
 } // namespace zxtest

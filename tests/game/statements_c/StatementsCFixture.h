@@ -6,13 +6,7 @@
 #include <vector>
 
 #include "battle/statements/StatementBase.h"
-#include "support/GameFixture.h"
-
-class DrawLayer;
-namespace engine {
-class Layer;
-class Node;
-}
+#include "support/StatementStage.h"
 
 namespace zxtest {
 
@@ -30,25 +24,17 @@ public:
 
 // A battle layer with the four drawing layers at their tags and z-orders in a running scene, and small
 // generated frames for every picture these statements show, so no sheet file is needed.
-class StatementsCFixture : public GameFixture {
+class StatementsCFixture : public StatementStage {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Builds the statement and hands it the battle layer, as the battle does once per battle.
     template <typename S>
     Clocked<S>& make()
     {
-        auto* statement = new Clocked<S>();
-        owned_.emplace_back(statement);
-        statement->initWithTouchArea(battleLayer());
-        return *statement;
+        return own(new Clocked<S>());
     }
-    // Drops a statement made by make() before the scene goes away.
-    void destroy(StatementBase& statement);
 
-    // One battle frame: the statement's clock, then the engine's frame (actions, pool drain).
-    void tick(StatementBase& statement, int count = 1);
     // Ticks until a new question begins; false when none began within limit frames.
     template <typename S>
     bool untilNewQuestion(Clocked<S>& statement, int limit = 600)
@@ -66,15 +52,6 @@ protected:
     // The computer player's answers over n calls match the taps the rule picks from the same seeded
     // draws: the same chance and exactly one draw per call. Returns the number of taps.
     int expectAiDraws(StatementBase& statement, const std::function<bool(long draw)>& taps, int n);
-
-    engine::Node* battleLayer() const;
-    DrawLayer* layer(int tag) const;
-    float w() const;
-    float h() const;
-
-private:
-    engine::Layer* battle_ = nullptr;
-    std::vector<std::unique_ptr<StatementBase>> owned_;
 };
 
 } // namespace zxtest

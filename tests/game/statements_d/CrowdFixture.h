@@ -7,13 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/statements/StatementBase.h"
-#include "support/GameFixture.h"
-
-class DrawLayer;
-namespace engine {
-class Layer;
-class Node;
-}
+#include "support/StatementStage.h"
 
 namespace zxtest {
 
@@ -33,22 +27,16 @@ public:
 
 // A running scene holding a battle layer with the four drawing layers at their tags and z-orders, the
 // generated text table, and small generated frames for every picture these statements show.
-class CrowdFixture : public GameFixture {
+class CrowdFixture : public StatementStage {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     template <typename S>
     Open<S>& make()
     {
-        auto* statement = new Open<S>();
-        owned_.emplace_back(statement);
-        statement->initWithTouchArea(battleLayer());
-        return *statement;
+        return own(new Open<S>());
     }
 
-    // Battle frames: the statement's clock, then the engine's frame (actions, pool drain).
-    void tick(StatementBase& statement, int count = 1);
     // Frames until a new question begins; false if none began within limit frames.
     template <typename S>
     bool nextQuestion(Open<S>& statement, int limit = 600)
@@ -63,8 +51,6 @@ protected:
         return false;
     }
 
-    // The next n values of lrand48 after srand48(seed), then reseeds so the statement sees the same ones.
-    static std::vector<long> draws(long seed, int n);
     static std::string text(const std::string& key);
     static std::string frame(const char* format, int n);
 
@@ -87,20 +73,12 @@ protected:
         EXPECT_NEAR(static_cast<double>(taps) / calls, 0.001, 0.0002);
     }
 
-    engine::Node* battleLayer() const;
-    DrawLayer* layer(int tag) const;
     DrawLayer* lowerTop() const { return layer(StatementBase::kLowerTopTag); }
     DrawLayer* lowerBottom() const { return layer(StatementBase::kLowerBottomTag); }
     DrawLayer* upper(bool top) const
     {
         return layer(top ? StatementBase::kUpperTopTag : StatementBase::kUpperBottomTag);
     }
-    float w() const;
-    float h() const;
-
-private:
-    engine::Layer* battle_ = nullptr;
-    std::vector<std::unique_ptr<StatementBase>> owned_;
 };
 
 } // namespace zxtest
