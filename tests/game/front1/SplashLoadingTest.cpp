@@ -202,9 +202,11 @@ TEST_F(SplashLoadingTest, LoadingReloadsTheEightTexturesAndOpensTheEventSceneOnT
     // A second of 1/60 s frames: sixty of them sum to a hair under 1.0 in single precision, so the 61st.
     EXPECT_EQ(frame, 61);
     EXPECT_NEAR(spinner->getRotation(), 180.0f, 0.01f);
+    // Registered on the check itself: from the next frame on, the event scene's refused request may already
+    // have closed it and removed them again.
+    EXPECT_TRUE(Loading::eventHandlersRegistered());
     frames(1);
     EXPECT_NE(mainLayer<Tessaly::TessalyEvent>(), nullptr);
-    EXPECT_TRUE(Loading::eventHandlersRegistered());
     EXPECT_TRUE(logged("Loading onExit"));
 }
 
