@@ -1,4 +1,5 @@
 #include "battle/MainGame.h"
+#include "battle/MainGameOnline.h"
 
 #include "battle/CharacterSelection.h"
 #include "battle/DrawLayer.h"
@@ -12,9 +13,7 @@
 #include "common/Sound.h"
 #include "common/StaticData.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Scale9Sprite.h"
@@ -22,19 +21,13 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "menus/AlertLayer.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 using namespace engine;
+using namespace battleOnline;
 
 namespace {
-
-const char* const kReadyNotification = "multiplayer_Ready";
-const char* const kDisconnectNotification = "multiplayer_GameDisconnect";
 
 // Moves one coordinate only, so that two of them with different easings combine into one path.
 class MoveAxisTo : public ActionInterval {
@@ -71,26 +64,6 @@ private:
     float from_ = 0.f;
     float to_ = 0.f;
 };
-
-void sendMessage(const char* type, char subtype, int value)
-{
-    char data[Common::kMultiplayerMessageSize];
-    std::snprintf(data, sizeof data, "%c%i", subtype, value);
-    Common::sendMultiplayerMessage(type, data);
-}
-
-// Like atoi, but a number beyond an int stops at its limits instead of being undefined.
-int readMessageNumber(const char* text)
-{
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
 
 void flipVisible(Node* node)
 {
@@ -601,163 +574,4 @@ void MainGame::onResume() {}
 void MainGame::onBackPressed()
 {
     onBackKeyPressed();
-}
-
-void MainGame::GameReadyCallback()
-{
-    if (readySent) {
-        return;
-    }
-    readySent = true;
-    if (orderSeed < 1) {
-        srand48(static_cast<long>(Clock::time()));
-        setOrderSeed(static_cast<int>(lrand48() % 6) + 1);
-        sendMessage("S", 'Z', orderSeed);
-    }
-    sendMessage("S", 'R', bottomSelection ? bottomSelection->getSelectedcurrId() : 0);
-    afterDelay(0.5f, &MainGame::GameReadyCooldown);
-}
-
-void MainGame::GameReadyCooldown()
-{
-    readySent = false;
-}
-
-void MainGame::MessageReceiveCallback(Ref* message)
-{
-    auto* object = dynamic_cast<ValueObject*>(message);
-    if (!object) {
-        return;
-    }
-    handleMessage(object->value().asString());
-}
-
-void MainGame::handleMessage(const std::string& text)
-{
-    // The other device is outside input: no message of ours is longer than the framing allows.
-    if (text.size() < 2 || text.size() >= Common::kMultiplayerMessageSize) {
-        return;
-    }
-    const std::string type = Common::getMultiplayerMsgType(text);
-    const std::string data = Common::getMultiplayerMsgData(text);
-    const char subtype = data[0];
-    const int content = readMessageNumber(data.c_str() + 1);
-
-    if (type == "S" && subtype == 'Z') {
-        // Only seeds 1..6 give a statement order; anything else would index outside it.
-        if (content < 1 || content > 6) {
-            log("MainGame: seed %d from the other device ignored", content);
-            return;
-        }
-        setOrderSeed(content > orderSeed ? content : orderSeed);
-    } else if (type == "S" && subtype == 'R') {
-        if (topSelection) {
-            topSelection->getReadyNow(content);
-        }
-        afterDelay(0.1f, &MainGame::GameReadyUpdateAction);
-    } else if (type == "G" && subtype == 'S') {
-        if (topArea) {
-            topArea->updateScore(content);
-        }
-        afterDelay(0.1f, &MainGame::MultiplayerUpdate);
-    } else if (type == "E" && subtype == 'W') {
-        const int own = bottomArea ? bottomArea->getScore() : 0;
-        const bool win = own > 4 && content > endFrame;
-        afterDelay(0.1f, win ? &MainGame::MultiplayerGameEndWin : &MainGame::MultiplayerGameEndLose);
-    } else if (type == "E" && subtype == 'L') {
-        const int own = bottomArea ? bottomArea->getScore() : 0;
-        bool win = true;
-        if (own < -4) {
-            win = !(content > endFrame);
-        }
-        afterDelay(0.1f, win ? &MainGame::MultiplayerGameEndWin : &MainGame::MultiplayerGameEndLose);
-    }
-}
-
-void MainGame::GameReadyUpdateAction()
-{
-    if (quitPanel) {
-        quitPanel->setVisible(false);
-    }
-    if (topSelection && !topSelection->isDone()) {
-        topSelection->getReadyNow();
-    }
-}
-
-void MainGame::MultiplayerUpdate()
-{
-    if ((battleState == kPlaying || battleState == kOver) && topArea) {
-        topArea->setScore();
-    }
-}
-
-void MainGame::finishCurrent()
-{
-    if (battleState == kPlaying && current) {
-        current->finish();
-        current->leavePlay();
-    }
-}
-
-void MainGame::MultiplayerGameEndWin()
-{
-    finishCurrent();
-    if (topArea) {
-        topArea->showResult(false);
-    }
-    if (bottomArea) {
-        bottomArea->showResult(true);
-    }
-    if (quitPanel) {
-        quitPanel->setVisible(true);
-    }
-    endFrame = frameCounter;
-    sendMessage("E", 'W', frameCounter);
-    stopObserving();
-}
-
-void MainGame::MultiplayerGameEndLose()
-{
-    finishCurrent();
-    if (topArea) {
-        topArea->showResult(true);
-    }
-    if (bottomArea) {
-        bottomArea->showResult(false);
-    }
-    if (quitPanel) {
-        quitPanel->setVisible(true);
-    }
-    endFrame = frameCounter;
-    sendMessage("E", 'L', frameCounter);
-    stopObserving();
-}
-
-void MainGame::DisconnectCallback(Ref*)
-{
-    if (GameData::bMultiplayerMode == 0 || disconnecting) {
-        return;
-    }
-    disconnecting = true;
-    // Delayed on the scene, not on this layer: going to the background pauses the battle, and a delay
-    // joining actions the pause holds would keep the lost connection hidden until the player resumes.
-    Node* host = getParent() ? getParent() : this;
-    host->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(this, &MainGame::DisconnectAction)}));
-}
-
-void MainGame::DisconnectAction()
-{
-    if (battleState == kPlaying && current) {
-        current->finish();
-    }
-    NotificationCenter::getInstance()->removeObserver(this, kDisconnectNotification);
-    if (battleState == kOver) {
-        return;
-    }
-    if (AlertLayer* alert = AlertLayer::create("Connection Interupped.", nullptr, nullptr, nullptr)) {
-        addChild(alert, 100001);
-    }
-    if (quitPanel) {
-        quitPanel->setVisible(true);
-    }
 }
