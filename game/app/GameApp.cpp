@@ -3,6 +3,7 @@
 #include "app/HelloWorld.h"
 #include "app/SceneHandler.h"
 #include "app/SceneManager.h"
+#include "battle/MainGame.h"
 #include "bridge/HostBridge.h"
 #include "bridge/TapjoyX.h"
 #include "common/Common.h"
@@ -10,68 +11,26 @@
 #include "common/Sound.h"
 #include "common/StaticData.h"
 #include "common/UserDefaultKeys.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/UserDefaults.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
-
-// Scenes join the registry as their classes are added to the game.
-#if __has_include("store/StoreMenu.h")
-#include "store/StoreMenu.h"
-#define ZX_SCENE_4 StoreMenu
-#endif
-#if __has_include("menus/SplashMenu.h")
-#include "menus/SplashMenu.h"
-#define ZX_SCENE_1 SplashMenu
-#endif
-#if __has_include("battle/MainGame.h")
-#include "battle/MainGame.h"
-#define ZX_SCENE_2 MainGame
-#endif
-#if __has_include("menus/MainMenu.h")
-#include "menus/MainMenu.h"
-#define ZX_SCENE_3 MainMenu
-#endif
-#if __has_include("menus/SettingsMenu.h")
-#include "menus/SettingsMenu.h"
-#define ZX_SCENE_5 SettingsMenu
-#endif
-#if __has_include("menus/ReferralMenu.h")
-#include "menus/ReferralMenu.h"
-#define ZX_SCENE_6 ReferralMenu
-#endif
-#if __has_include("menus/ReferralInputMenu.h")
-#include "menus/ReferralInputMenu.h"
-#define ZX_SCENE_7 ReferralInputMenu
-#endif
-#if __has_include("menus/ReferralGetMenu.h")
-#include "menus/ReferralGetMenu.h"
-#define ZX_SCENE_8 ReferralGetMenu
-#endif
-#if __has_include("menus/Loading.h")
 #include "menus/Loading.h"
-#define ZX_SCENE_9 Loading
-#endif
-#if __has_include("menus/PediaMenu.h")
+#include "menus/MainMenu.h"
 #include "menus/PediaMenu.h"
-#define ZX_SCENE_10 PediaMenu
-#endif
-#if __has_include("platform/TessalyEvent.h")
-#include "platform/TessalyEvent.h"
-#define ZX_SCENE_11 Tessaly::TessalyEvent
-#endif
-#if __has_include("multiplayer/MultiplayerMenu.h")
+#include "menus/ReferralGetMenu.h"
+#include "menus/ReferralInputMenu.h"
+#include "menus/ReferralMenu.h"
+#include "menus/SettingsMenu.h"
+#include "menus/SplashMenu.h"
 #include "multiplayer/MultiplayerMenu.h"
-#define ZX_SCENE_12 MultiplayerMenu
-#endif
-#if __has_include("multiplayer/MultiplayerRoomScene.h")
 #include "multiplayer/MultiplayerRoomScene.h"
-#define ZX_SCENE_13 MultiplayerRoomScene
-#endif
+#include "platform/TessalyEvent.h"
+#include "store/StoreMenu.h"
 
 #include <cstdint>
 #include <string>
@@ -122,45 +81,19 @@ void GameApp::registerScenes(SceneManager* manager)
 {
     // Registration order of the IDs: 0, 4, 1, 2, 3, 5, 6, ... 13.
     manager->registerScene(new SceneHandler<HelloWorld>(0));
-#ifdef ZX_SCENE_4
-    manager->registerScene(new SceneHandler<ZX_SCENE_4>(4));
-#endif
-#ifdef ZX_SCENE_1
-    manager->registerScene(new SceneHandler<ZX_SCENE_1>(1));
-#endif
-#ifdef ZX_SCENE_2
-    manager->registerScene(new SceneHandler<ZX_SCENE_2>(2));
-#endif
-#ifdef ZX_SCENE_3
-    manager->registerScene(new SceneHandler<ZX_SCENE_3>(3));
-#endif
-#ifdef ZX_SCENE_5
-    manager->registerScene(new SceneHandler<ZX_SCENE_5>(5));
-#endif
-#ifdef ZX_SCENE_6
-    manager->registerScene(new SceneHandler<ZX_SCENE_6>(6));
-#endif
-#ifdef ZX_SCENE_7
-    manager->registerScene(new SceneHandler<ZX_SCENE_7>(7));
-#endif
-#ifdef ZX_SCENE_8
-    manager->registerScene(new SceneHandler<ZX_SCENE_8>(8));
-#endif
-#ifdef ZX_SCENE_9
-    manager->registerScene(new SceneHandler<ZX_SCENE_9>(9));
-#endif
-#ifdef ZX_SCENE_10
-    manager->registerScene(new SceneHandler<ZX_SCENE_10>(10));
-#endif
-#ifdef ZX_SCENE_11
-    manager->registerScene(new SceneHandler<ZX_SCENE_11>(11));
-#endif
-#ifdef ZX_SCENE_12
-    manager->registerScene(new SceneHandler<ZX_SCENE_12>(12));
-#endif
-#ifdef ZX_SCENE_13
-    manager->registerScene(new SceneHandler<ZX_SCENE_13>(13));
-#endif
+    manager->registerScene(new SceneHandler<StoreMenu>(4));
+    manager->registerScene(new SceneHandler<SplashMenu>(1));
+    manager->registerScene(new SceneHandler<MainGame>(2));
+    manager->registerScene(new SceneHandler<MainMenu>(3));
+    manager->registerScene(new SceneHandler<SettingsMenu>(5));
+    manager->registerScene(new SceneHandler<ReferralMenu>(6));
+    manager->registerScene(new SceneHandler<ReferralInputMenu>(7));
+    manager->registerScene(new SceneHandler<ReferralGetMenu>(8));
+    manager->registerScene(new SceneHandler<Loading>(9));
+    manager->registerScene(new SceneHandler<PediaMenu>(10));
+    manager->registerScene(new SceneHandler<Tessaly::TessalyEvent>(11));
+    manager->registerScene(new SceneHandler<MultiplayerMenu>(12));
+    manager->registerScene(new SceneHandler<MultiplayerRoomScene>(13));
 }
 
 void GameApp::registerSounds()

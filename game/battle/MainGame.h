@@ -89,7 +89,7 @@ public:
     void setOrderSeed(int seed);
 
     // Puts a statement into slot n (1..12), replacing what was there; the battle owns it from now on.
-    // Lets a battle run with statements that are not part of this build.
+    // Lets a battle run with statements of the caller's own, such as a test's.
     void setStatement(int n, StatementBase* statement);
 
     // Inspection.

@@ -12,15 +12,11 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Configuration.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/SpriteBatchNode.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
-
-#if __has_include("store/StoreMenu.h")
-#include "store/StoreMenu.h"
-#define ZX_HAVE_STORE_MENU 1
-#endif
 
 #include <cstdio>
 #include <cstring>
@@ -79,11 +75,8 @@ void Common::handleOnResume()
 
 void Common::handleShopUpdate()
 {
-#ifdef ZX_HAVE_STORE_MENU
-    if (auto* store = dynamic_cast<StoreMenu*>(getMainLayer())) {
-        store->shopUpdateAnim();
-    }
-#endif
+    // The store listens for it while it is on stage; no other scene cares.
+    engine::NotificationCenter::getInstance()->postNotification(kShopUpdateNotification);
 }
 
 engine::Size Common::getFrameSize()

@@ -38,7 +38,9 @@ public:
     }
     static void handleOnPause();
     static void handleOnResume();
+    // Posts kShopUpdateNotification: the shop's items or prices changed.
     static void handleShopUpdate();
+    static constexpr const char* kShopUpdateNotification = "shop_update";
     // The running scene's main layer (tag 8), or null.
     static engine::Node* getMainLayer();
 

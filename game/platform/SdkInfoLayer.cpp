@@ -4,15 +4,10 @@
 #include "engine/text/Label.h"
 #include "platform/LeaderboardHelper.h"
 #include "platform/RedeemCodeHelper.h"
-#include "platform/ServiceSettings.h"
+#include "platform/TessalyEvent.h"
 #include "platform/Utils.h"
 
-#if __has_include("platform/TessalyEvent.h")
 #include <cstdlib>
-
-#include "platform/TessalyEvent.h"
-#define ZX_HAS_EVENT_SCENE 1
-#endif
 
 namespace Tessaly {
 
@@ -45,13 +40,9 @@ const engine::Color3B kRed(255, 0, 0);
 
 std::string eventListAddress()
 {
-#ifdef ZX_HAS_EVENT_SCENE
     char version[100] = "";
     getBundleString("EventVersion", version);
     return TessalyEvent::eventListUrl(std::atoi(version));
-#else
-    return platformSecureBase() + "/tessalygames/events2.php";
-#endif
 }
 
 } // namespace

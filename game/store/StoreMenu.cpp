@@ -98,6 +98,12 @@ void StoreMenu::onEnter()
     MenuLook::titlesEnter(this, kTitleTag, kWhiteBarTag);
     MenuLook::panelEnter(getChildByTag(kPanelTag));
     MenuLook::menuEnter(getChildByTag(kMenuTag));
+    // The shop's items changed: refresh, but only while this store is the running scene's main layer.
+    NotificationCenter::getInstance()->addObserver(this, Common::kShopUpdateNotification, [this](Ref*) {
+        if (Common::getMainLayer() == this) {
+            shopUpdateAnim();
+        }
+    });
 }
 
 void StoreMenu::onExit()

@@ -2,5 +2,5 @@
 
 class StatementBase;
 
-// Builds the statement with number n (0 to 12), or null when that statement is not part of this build.
+// Builds the statement with number n (0 to 12), or null for any other number.
 StatementBase* createStatement(int n);

@@ -12,10 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 
-#if __has_include("store/StoreMenu.h")
 #include "store/StoreMenu.h"
-#define ZX_TEST_STORE 1
-#endif
 
 #include <vector>
 
@@ -181,7 +178,6 @@ TEST_F(SceneManagerTest, BackgroundPausesTheRunningScene)
     EXPECT_EQ(g_events, (std::vector<const char*>{"pause", "resume"}));
 }
 
-#ifdef ZX_TEST_STORE
 TEST_F(SceneManagerTest, ShopUpdateRefreshesOnlyARunningStore)
 {
     // No scene, then a main layer that is not the store: nothing happens.
@@ -207,7 +203,6 @@ TEST_F(SceneManagerTest, ShopUpdateRefreshesOnlyARunningStore)
     EXPECT_EQ(counter->getString(), "x77");
     EXPECT_TRUE(find({Common::kMainLayerTag, StoreMenu::kMenuTag})->isVisible());
 }
-#endif
 
 TEST_F(SceneManagerTest, EveryRegisteredGameSceneHasItsMainLayer)
 {
