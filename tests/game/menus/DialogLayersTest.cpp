@@ -1,4 +1,4 @@
-#include "../battle/BattleFixture.h"
+#include "game/battle/BattleFixture.h"
 
 #include "app/GameApp.h"
 #include "app/SceneHandler.h"
