@@ -1,6 +1,7 @@
 #include "engine/text/TextRasterizer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/text/FontLibrary.h"
 
 #include <ft2build.h>
@@ -145,44 +146,6 @@ void blur(std::vector<unsigned char>& mask, int w, int h, int radius)
 
 } // namespace
 
-std::vector<char32_t> TextRasterizer::decodeUtf8(const std::string& utf8)
-{
-    std::vector<char32_t> out;
-    out.reserve(utf8.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    size_t n = utf8.size(), i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        if ((c >> 5) == 0x6) { extra = 1; cp = c & 0x1F; }
-        else if ((c >> 4) == 0xE) { extra = 2; cp = c & 0x0F; }
-        else if ((c >> 3) == 0x1E) { extra = 3; cp = c & 0x07; }
-        bool ok = extra > 0 && i + size_t(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char cc = s[i + size_t(k)];
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += size_t(extra) + 1;
-    }
-    return out;
-}
-
-size_t TextRasterizer::utf8Length(const std::string& utf8) { return decodeUtf8(utf8).size(); }
-
 bool TextRasterizer::rasterize(const std::string& utf8, const std::string& fontPath, const TextStyle& style,
                                bool draw, TextImage& out)
 {
@@ -199,7 +162,7 @@ bool TextRasterizer::rasterize(const std::string& utf8, const std::string& fontP
 
     // Pick a face per character and measure advances.
     std::vector<PlacedGlyph> glyphs;
-    for (char32_t cp : decodeUtf8(utf8)) {
+    for (char32_t cp : utf8::decode(utf8)) {
         PlacedGlyph g;
         g.codePoint = cp;
         if (cp == U'\n' || cp == U'\r') {

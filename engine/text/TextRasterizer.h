@@ -44,11 +44,6 @@ public:
     // False (logged) when no usable font exists. With draw false only the layout fields are filled.
     static bool rasterize(const std::string& utf8, const std::string& fontPath, const TextStyle& style, bool draw,
                           TextImage& out);
-
-    // Code points of UTF-8 text; malformed bytes become U+FFFD.
-    static std::vector<char32_t> decodeUtf8(const std::string& utf8);
-    // Number of code points (what an edit box counts as characters).
-    static size_t utf8Length(const std::string& utf8);
 };
 
 } // namespace engine

@@ -1,35 +1,17 @@
 #include "engine/ui/EditBox.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Touch.h"
 #include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
-#include "engine/text/TextRasterizer.h"
 
 #include <algorithm>
 
 namespace engine {
 
 namespace {
-
-// Byte length of the first `count` code points (malformed bytes count as one each, as the decoder does).
-size_t prefixBytes(const std::string& utf8, size_t count)
-{
-    size_t i = 0, n = 0;
-    while (i < utf8.size() && n < count) {
-        size_t len = 1;
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if ((c >> 5) == 0x6) len = 2;
-        else if ((c >> 4) == 0xE) len = 3;
-        else if ((c >> 3) == 0x1E) len = 4;
-        bool ok = i + len <= utf8.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        i += ok ? len : 1;
-        ++n;
-    }
-    return i;
-}
 
 bool numericChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ','; }
 
@@ -88,15 +70,15 @@ void EditBox::setContentSize(const Size& size)
 void EditBox::setMaxLength(int characters)
 {
     maxLength_ = characters;
-    if (maxLength_ > 0 && TextRasterizer::utf8Length(text_) > size_t(maxLength_)) {
-        changeText(text_.substr(0, prefixBytes(text_, size_t(maxLength_))), true);
+    if (maxLength_ > 0 && utf8::length(text_) > size_t(maxLength_)) {
+        changeText(text_.substr(0, utf8::prefixBytes(text_, size_t(maxLength_))), true);
     }
 }
 
 void EditBox::setText(const std::string& utf8)
 {
     std::string text = utf8;
-    if (maxLength_ > 0) text.resize(prefixBytes(text, size_t(maxLength_)));
+    if (maxLength_ > 0) text.resize(utf8::prefixBytes(text, size_t(maxLength_)));
     changeText(text, false);
 }
 
@@ -189,9 +171,9 @@ void EditBox::insertText(const std::string& utf8)
     }
     if (typed.empty()) return;
     if (maxLength_ > 0) {
-        size_t have = TextRasterizer::utf8Length(text_);
+        size_t have = utf8::length(text_);
         if (have >= size_t(maxLength_)) return;
-        typed.resize(prefixBytes(typed, size_t(maxLength_) - have));
+        typed.resize(utf8::prefixBytes(typed, size_t(maxLength_) - have));
     }
     changeText(text_ + typed, true);
 }
@@ -199,8 +181,8 @@ void EditBox::insertText(const std::string& utf8)
 void EditBox::deleteBackward()
 {
     if (!enabled_ || text_.empty()) return;
-    size_t count = TextRasterizer::utf8Length(text_);
-    changeText(text_.substr(0, prefixBytes(text_, count - 1)), true);
+    size_t count = utf8::length(text_);
+    changeText(text_.substr(0, utf8::prefixBytes(text_, count - 1)), true);
 }
 
 void EditBox::submit()

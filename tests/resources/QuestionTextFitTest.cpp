@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ResourceFiles.h"
+#include "engine/base/Utf8.h"
 #include "engine/text/TextRasterizer.h"
 
 using namespace restest;
@@ -42,7 +43,7 @@ std::string longestOf(const engine::ValueDict& d, const std::vector<std::string>
     std::string best;
     for (const auto& k : keys) {
         std::string v = d.find(k) ? d.find(k)->asString() : "";
-        if (engine::TextRasterizer::utf8Length(v) > engine::TextRasterizer::utf8Length(best)) best = v;
+        if (engine::utf8::length(v) > engine::utf8::length(best)) best = v;
     }
     return best;
 }

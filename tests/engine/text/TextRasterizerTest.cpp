@@ -37,30 +37,6 @@ protected:
 
 } // namespace
 
-TEST(Utf8, DecodesAndReplacesMalformedBytes)
-{
-    struct Case {
-        std::string in;
-        std::u32string expected;
-    };
-    const Case cases[] = {
-        {"abc", U"abc"},
-        {"\xC3\xA9", U"\u00E9"},
-        {"\xE0\xB8\x81", U"\u0E01"},          // Thai ko kai
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xC3", U"\uFFFD"},                  // cut short
-        {"\xE0\xB8", U"\uFFFD\uFFFD"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-        {"a\xFFz", U"a\uFFFDz"},
-    };
-    for (const Case& c : cases) {
-        std::vector<char32_t> got = TextRasterizer::decodeUtf8(c.in);
-        EXPECT_EQ(std::u32string(got.begin(), got.end()), c.expected) << "input of " << c.in.size() << " bytes";
-    }
-    EXPECT_EQ(TextRasterizer::utf8Length("12\xE0\xB8\x81"), 3u);
-}
-
 TEST_F(TextRasterizerTest, OutlineSurroundsTheFill)
 {
     TextStyle style;
