@@ -3,48 +3,58 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fcfreetype.h>
+#include <hb.h>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace engine {
 
 namespace {
 
-bool fileExists(const std::string& path)
-{
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Debian's font packages install to fixed places; ZX_FONT_DIR lets a port point elsewhere.
-std::vector<std::string> fontFolders()
-{
-    std::vector<std::string> folders;
-    if (const char* dir = std::getenv("ZX_FONT_DIR")) folders.push_back(std::string(dir) + "/");
-    folders.push_back("/usr/share/fonts/truetype/dejavu/");
-    folders.push_back("/usr/share/fonts/truetype/tlwg/");
-    folders.push_back("/usr/share/fonts/truetype/");
-    folders.push_back("/usr/local/share/fonts/");
-    return folders;
-}
-
-std::string findSystemFont(const std::vector<std::string>& fileNames)
-{
-    for (const std::string& folder : fontFolders()) {
-        for (const std::string& name : fileNames) {
-            if (fileExists(folder + name)) return folder + name;
-        }
-    }
-    return "";
-}
-
 std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
+}
+
+bool fontconfigReady()
+{
+    static const bool ready = [] {
+        bool ok = FcInit() == FcTrue;
+        if (!ok) log("Failed to initialise 'fontconfig': no font configuration; only resource fonts can be used.");
+        return ok;
+    }();
+    return ready;
+}
+
+int patternInt(FcPattern* pattern, const char* object, int otherwise)
+{
+    int value = 0;
+    return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : otherwise;
+}
+
+std::string patternFile(FcPattern* pattern)
+{
+    FcChar8* file = nullptr;
+    return FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file ? reinterpret_cast<char*>(file) : "";
+}
+
+// A scalable sans-serif pattern of the weight and slant, configured as fontconfig would for a lookup.
+FcPattern* sansPattern(int weight, int slant, const FcCharSet* charset)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern) return nullptr;
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FcPatternAddInteger(pattern, FC_SLANT, slant);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (charset) FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
 }
 
 } // namespace
@@ -65,13 +75,30 @@ FontLibrary::FontLibrary()
 
 FontLibrary::~FontLibrary()
 {
-    for (auto& entry : faces_) FT_Done_Face(entry.second);
+    for (auto& font : fonts_) {
+        hb_face_destroy(font->shaping);
+        FT_Done_Face(font->face);
+    }
     if (library_) FT_Done_FreeType(library_);
 }
 
 std::string FontLibrary::systemSansPath()
 {
-    return findSystemFont({"DejaVuSans.ttf", "dejavu/DejaVuSans.ttf"});
+    static const std::string path = [] {
+        std::string found;
+        if (!fontconfigReady()) return found;
+        FcPattern* pattern = sansPattern(FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, nullptr);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = pattern ? FcFontMatch(nullptr, pattern, &result) : nullptr;
+        FcBool scalable = FcFalse;
+        if (match && FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
+            found = patternFile(match);
+        }
+        if (match) FcPatternDestroy(match);
+        if (pattern) FcPatternDestroy(pattern);
+        return found;
+    }();
+    return path;
 }
 
 std::string FontLibrary::resolveFontPath(const std::string& fontName)
@@ -90,41 +117,120 @@ std::string FontLibrary::resolveFontPath(const std::string& fontName)
     return path;
 }
 
-FT_Face FontLibrary::faceForPath(const std::string& fullPath)
+FontLibrary::Font* FontLibrary::openLocked(const std::string& path, int index)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!library_ || fullPath.empty()) return nullptr;
-    auto it = faces_.find(fullPath);
-    if (it != faces_.end()) return it->second;
-    if (std::find(failed_.begin(), failed_.end(), fullPath) != failed_.end()) return nullptr;
+    if (!library_ || path.empty()) return nullptr;
+    const std::string key = index == 0 ? path : path + "#" + std::to_string(index);
+    auto it = byFile_.find(key);
+    if (it != byFile_.end()) return it->second;
+    if (std::find(failed_.begin(), failed_.end(), key) != failed_.end()) return nullptr;
 
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, fullPath.c_str(), 0, &face) != 0 || !face || !FT_IS_SCALABLE(face)) {
+    hb_blob_t* blob = nullptr;
+    if (FT_New_Face(library_, path.c_str(), index, &face) != 0 || !face || !FT_IS_SCALABLE(face) ||
+        !(blob = hb_blob_create_from_file_or_fail(path.c_str()))) {
         if (face) FT_Done_Face(face);
-        failed_.push_back(fullPath);
-        log("Failed to open font '%s': not a scalable font file.", fullPath.c_str());
+        failed_.push_back(key);
+        log("Failed to open font '%s': not a scalable font file.", path.c_str());
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    faces_[fullPath] = face;
-    return face;
+    auto font = std::make_unique<Font>();
+    font->face = face;
+    font->shaping = hb_face_create(blob, unsigned(index));
+    hb_blob_destroy(blob);
+    font->path = path;
+    if (FcPattern* query = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()), unsigned(index), nullptr)) {
+        font->weight = patternInt(query, FC_WEIGHT, -1);
+        font->slant = patternInt(query, FC_SLANT, FC_SLANT_ROMAN);
+        FcPatternDestroy(query);
+    }
+    Font* raw = font.get();
+    fonts_.push_back(std::move(font));
+    byFile_[key] = raw;
+    return raw;
 }
 
-const std::vector<FT_Face>& FontLibrary::fallbackFaces()
+FontLibrary::Font* FontLibrary::fontLocked(FT_Face face)
 {
-    if (!fallbacksLoaded_) {
-        fallbacksLoaded_ = true;
-        const std::vector<std::vector<std::string>> families = {
-            {"DejaVuSans.ttf"},
-            {"Loma.ttf", "Garuda.ttf", "Sawasdee.ttf", "Norasi.ttf", "Waree.ttf"},
-        };
-        for (const auto& family : families) {
-            std::string path = findSystemFont(family);
-            if (path.empty()) continue;
-            if (FT_Face face = faceForPath(path)) fallbacks_.push_back(face);
-        }
+    for (auto& font : fonts_) {
+        if (font->face == face) return font.get();
     }
-    return fallbacks_;
+    return nullptr;
+}
+
+FT_Face FontLibrary::faceForPath(const std::string& fullPath)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Font* font = openLocked(fullPath, 0);
+    return font ? font->face : nullptr;
+}
+
+hb_face_t* FontLibrary::shapingFace(FT_Face face)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Font* font = fontLocked(face);
+    return font ? font->shaping : nullptr;
+}
+
+std::string FontLibrary::pathOf(FT_Face face)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Font* font = fontLocked(face);
+    return font ? font->path : "";
+}
+
+FT_Face FontLibrary::fallbackFor(FT_Face primary, char32_t codePoint)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Font* font = fontLocked(primary);
+    const int weight = font && font->weight >= 0 ? font->weight : FC_WEIGHT_REGULAR;
+    const int slant = font ? font->slant : FC_SLANT_ROMAN;
+    return findFallbackLocked(weight, slant, codePoint);
+}
+
+FT_Face FontLibrary::findFallbackLocked(int weight, int slant, char32_t codePoint)
+{
+    FallbackChain& chain = fallbacks_[{weight, slant}];
+    // A face already in use first: the rest of a word stays in the face its first letter came from.
+    for (FT_Face face : chain.faces) {
+        if (FT_Get_Char_Index(face, FT_ULong(codePoint)) != 0) return face;
+    }
+    if (std::find(chain.missing.begin(), chain.missing.end(), codePoint) != chain.missing.end()) return nullptr;
+    if (!fontconfigReady()) return nullptr;
+
+    FcCharSet* charset = FcCharSetCreate();
+    FcCharSetAddChar(charset, FcChar32(codePoint));
+    FcPattern* pattern = sansPattern(weight, slant, charset);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = pattern ? FcFontSort(nullptr, pattern, FcFalse, nullptr, &result) : nullptr;
+    // fontconfig ranks the family above the weight; of the fonts that have the character, take the best
+    // ranked one of the asked weight, else the best ranked one.
+    FcPattern* best = nullptr;
+    FcPattern* sameWeight = nullptr;
+    for (int i = 0; sorted && i < sorted->nfont && !sameWeight; ++i) {
+        FcPattern* candidate = sorted->fonts[i];
+        FcCharSet* has = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(codePoint)))
+            continue;
+        if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+        if (!best) best = candidate;
+        if (patternInt(candidate, FC_WEIGHT, -1) == weight && patternInt(candidate, FC_SLANT, FC_SLANT_ROMAN) == slant)
+            sameWeight = candidate;
+    }
+    FcPattern* chosen = sameWeight ? sameWeight : best;
+    Font* opened = chosen ? openLocked(patternFile(chosen), patternInt(chosen, FC_INDEX, 0)) : nullptr;
+    if (sorted) FcFontSetDestroy(sorted);
+    if (pattern) FcPatternDestroy(pattern);
+    FcCharSetDestroy(charset);
+
+    if (!opened || FT_Get_Char_Index(opened->face, FT_ULong(codePoint)) == 0) {
+        chain.missing.push_back(codePoint);
+        return nullptr;
+    }
+    if (std::find(chain.faces.begin(), chain.faces.end(), opened->face) == chain.faces.end()) chain.faces.push_back(opened->face);
+    return opened->face;
 }
 
 } // namespace engine

@@ -52,7 +52,7 @@ void Label::relayout()
 {
     layoutScale_ = Texture2D::getContentScaleFactor();
     if (layoutScale_ <= 0.f) layoutScale_ = 1.f;
-    TextRasterizer::rasterize(text_, fontPath_, pixelStyle(), false, layout_);
+    TextRasterizer::layout(text_, fontPath_, pixelStyle(), layout_);
     imageDirty_ = true;
     texture_.reset();
     setContentSize(layout_.contentSize / layoutScale_);
@@ -62,7 +62,7 @@ const TextImage& Label::renderImage()
 {
     if (imageDirty_ || layoutScale_ != Texture2D::getContentScaleFactor()) {
         if (layoutScale_ != Texture2D::getContentScaleFactor()) relayout();
-        TextRasterizer::rasterize(text_, fontPath_, pixelStyle(), true, image_);
+        TextRasterizer::draw(layout_, pixelStyle(), image_);
         imageDirty_ = false;
         texture_.reset();
     }
@@ -154,7 +154,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     // Without GL the quad is still counted, so batching figures match; the picture is made only with GL.
     Texture2D* texture = renderer.usesGL() ? getTexture() : nullptr;
     if (renderer.usesGL() && !texture) return;
-    const TextImage& image = renderer.usesGL() ? image_ : layout_;
+    const TextImage& image = image_;
     const float s = layoutScale_;
     float w = float(renderer.usesGL() ? image.width : layout_.contentSize.width) / s;
     float h = float(renderer.usesGL() ? image.height : layout_.contentSize.height) / s;

@@ -11,7 +11,7 @@ namespace engine {
 
 class Texture2D;
 
-// A TrueType text node. The text is laid out at once (so the content size is right with no GL context) and
+// A TrueType text node. The text is shaped and laid out at once (so the content size is right with no GL context) and
 // drawn into one texture the first time it is shown with GL. Lengths (font size, outline width, shadow
 // offset and blur, dimensions) are in design units. The content size is the laid-out text, outline included,
 // or the dimensions when they are set (width only: the text wraps in it and the height follows the text).
@@ -58,7 +58,10 @@ public:
     void setVerticalAlignment(TextVAlign align);
     TextVAlign getVerticalAlignment() const { return style_.vAlign; }
 
-    int getLineCount() const { return layout_.lineCount; }
+    int getLineCount() const { return int(layout_.lines.size()); }
+    // The shaped, broken text in bitmap pixels (the design size times the content scale factor); made when
+    // the text, font, size, outline or dimensions change, never by drawing.
+    const TextLayout& getTextLayout() const { return layout_; }
     // Lays out and draws the picture now (no GL needed); the texture is made from it when GL is current.
     const TextImage& renderImage();
     // The texture shown; made on demand, null without GL or for empty text.
@@ -79,7 +82,7 @@ private:
     int shadowBlur_ = 0;
     Size dimensions_;
     TextStyle style_;  // colours and alignment; lengths are filled per layout in pixels
-    TextImage layout_;
+    TextLayout layout_;
     TextImage image_;
     bool imageDirty_ = true;
     RefPtr<Texture2D> texture_;

@@ -5,7 +5,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Label.h"
+#include "engine/text/TextRasterizer.h"
 
+#include "ShapingReference.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +20,35 @@
 using namespace engine;
 
 namespace {
+
+// The installed bold sans-serif, as fontconfig names it.
+std::string boldSans()
+{
+    std::string path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:bold"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+bool isBold(FT_Face face) { return (face->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+
+// Lowest and highest ink of a glyph placed as laid out, pixels up from the baseline.
+std::pair<float, float> inkRows(const TextLayout& layout, const TextGlyph& glyph)
+{
+    FT_Set_Char_Size(glyph.face, 0, FT_F26Dot6(std::lround(layout.fontSize * 64.f)), 72, 72);
+    EXPECT_EQ(FT_Load_Glyph(glyph.face, glyph.index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING), 0);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&glyph.face->glyph->outline, &box);
+    return {glyph.y + float(box.yMin) / 64.f, glyph.y + float(box.yMax) / 64.f};
+}
 
 class LabelTest : public ::testing::Test {
 protected:
@@ -136,4 +172,78 @@ TEST_F(LabelTest, StrokeShowsItsColourAtTheEdgeAndTheShadowBesideIt)
     EXPECT_LT(shadow.r, 60);
     // Left of the glyph nothing is drawn.
     EXPECT_TRUE(zxtest::colorNear(gl->pixelAt(first - 10, y), Color4B(0, 0, 0, 255), 5));
+}
+
+TEST_F(LabelTest, ThaiIsShapedAsHarfBuzzShapesItInAThaiFaceOfTheLabelsWeight)
+{
+    const std::string bold = boldSans();
+    ASSERT_FALSE(bold.empty());
+    // Stacked marks (a tone over an upper vowel, sara am split around a tone), a tone the font moves aside for
+    // a tall letter, and marks above and below in one word.
+    const char* const words[] = {"ที่", "น้ำ", "กั้น", "ป่า", "ผู้ใหญ่", "สวัสดีครับ"};
+    for (const std::string& font : {std::string("Arial"), bold}) {
+        for (const char* word : words) {
+            SCOPED_TRACE(font + " " + word);
+            Label* label = Label::createWithTTF(word, font, 50);
+            ASSERT_NE(label, nullptr);
+            const TextLayout& layout = label->getTextLayout();
+            ASSERT_EQ(layout.lines.size(), 1u);
+            ASSERT_FALSE(layout.glyphs.empty());
+            EXPECT_EQ(layout.missingGlyphs, 0) << "install a Thai font (fonts-tlwg-loma-ttf)";
+            FT_Face thai = layout.glyphs.front().face;
+            ASSERT_NE(thai, layout.primary) << "the Latin font has no Thai; a fallback face draws it";
+            for (const TextGlyph& g : layout.glyphs) EXPECT_EQ(g.face, thai) << "one word, one face";
+            EXPECT_EQ(isBold(thai), isBold(layout.primary)) << FontLibrary::getInstance()->pathOf(thai);
+
+            const auto reference = zxtest::harfBuzzShape(FontLibrary::getInstance()->pathOf(thai), layout.fontSize, word);
+            EXPECT_TRUE(zxtest::sameGlyphs(layout, 0, reference));
+            float width = 0.f;
+            for (const auto& r : reference) width += r.advance;
+            EXPECT_NEAR(layout.lines[0].width, width, 1.f / 64.f);
+        }
+    }
+    // The tone mark of "ที่" sits wholly above the upper vowel it shares the letter with.
+    Label* stacked = Label::createWithTTF("ที่", "Arial", 50);
+    const TextLayout& layout = stacked->getTextLayout();
+    ASSERT_EQ(layout.glyphs.size(), 3u);
+    EXPECT_GE(inkRows(layout, layout.glyphs[2]).first, inkRows(layout, layout.glyphs[1]).second);
+    EXPECT_GT(inkRows(layout, layout.glyphs[1]).first, inkRows(layout, layout.glyphs[0]).second - 1.f);
+}
+
+TEST_F(LabelTest, ColoursAlignmentAndDrawingNeverShapeAgain)
+{
+    ZX_REQUIRE_GL(gl, 128, 128);
+    Director* director = Director::getInstance();
+    director->setFrameSize(gl->frameSize());
+    director->setDesignHeight(128);
+    Renderer renderer(true);
+    director->setRenderer(&renderer);
+    Scene* scene = Scene::create();
+    Label* label = Label::createWithTTF("ภาษาไทย AV", "Arial", 20, Size(100, 0));
+    ASSERT_NE(label, nullptr);
+    scene->addChild(label);
+    director->runWithScene(scene);
+    gl->bindFramebuffer();
+
+    const unsigned long shaped = TextRasterizer::layoutCount();
+    for (int frame = 0; frame < 3; ++frame) director->mainLoop(1.f / 60.f);
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setHorizontalAlignment(TextHAlign::Center);
+    label->setVerticalAlignment(TextVAlign::Bottom);
+    label->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 1);
+    label->setString("ภาษาไทย AV");
+    director->mainLoop(1.f / 60.f);
+    EXPECT_NE(label->getTexture(), nullptr);
+    EXPECT_EQ(TextRasterizer::layoutCount(), shaped);
+
+    // What changes the glyphs or the lines shapes once more.
+    label->setString("ไทย");
+    EXPECT_EQ(TextRasterizer::layoutCount(), shaped + 1);
+    label->setDimensions(50, 0);
+    label->setFontSize(24);
+    label->enableOutline(Color4B(0, 0, 0, 255), 2);
+    EXPECT_EQ(TextRasterizer::layoutCount(), shaped + 4);
+    director->mainLoop(1.f / 60.f);
+    EXPECT_EQ(TextRasterizer::layoutCount(), shaped + 4);
+    director->setRenderer(nullptr);
 }

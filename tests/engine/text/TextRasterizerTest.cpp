@@ -1,7 +1,12 @@
+#include "engine/base/Utf8.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextRasterizer.h"
 
+#include "ShapingReference.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -188,4 +193,116 @@ TEST_F(TextRasterizerTest, EmptyTextHasNoSizeAndAMissingFontFallsBack)
     // An unreadable primary falls back to the system font rather than failing.
     ASSERT_TRUE(TextRasterizer::rasterize("a", "/nonexistent/font.ttf", style, false, im));
     EXPECT_GT(im.contentSize.width, 0.f);
+}
+
+TEST_F(TextRasterizerTest, LatinIsKernedAndLigatedAsHarfBuzzShapesIt)
+{
+    TextStyle style;
+    style.fontSize = 50;
+    TextLayout pair, a, v;
+    ASSERT_TRUE(TextRasterizer::layout("AV", sans(), style, pair));
+    ASSERT_TRUE(TextRasterizer::layout("A", sans(), style, a));
+    ASSERT_TRUE(TextRasterizer::layout("V", sans(), style, v));
+    EXPECT_LT(pair.lines[0].width, a.lines[0].width + v.lines[0].width - 1.f) << "the pair is kerned";
+    for (const char* text : {"AV", "Tavern office", "fluffy"}) {
+        TextLayout laidOut;
+        ASSERT_TRUE(TextRasterizer::layout(text, sans(), style, laidOut));
+        EXPECT_TRUE(zxtest::sameGlyphs(laidOut, 0, zxtest::harfBuzzShape(sans(), 50, text))) << text;
+    }
+}
+
+TEST_F(TextRasterizerTest, MixedScriptsShapeEachRunInItsOwnFace)
+{
+    TextStyle style;
+    style.fontSize = 40;
+    TextLayout laidOut;
+    const std::string text = "AV ภาษาไทย 10";
+    ASSERT_TRUE(TextRasterizer::layout(text, sans(), style, laidOut));
+    ASSERT_EQ(laidOut.lines.size(), 1u);
+    EXPECT_EQ(laidOut.missingGlyphs, 0);
+    const auto latin = zxtest::harfBuzzShape(sans(), 40, "AV ");
+    ASSERT_EQ(latin.size(), 3u);
+    FT_Face thai = laidOut.glyphs[3].face;
+    EXPECT_NE(thai, laidOut.primary);
+    const auto thaiRun = zxtest::harfBuzzShape(FontLibrary::getInstance()->pathOf(thai), 40, "ภาษาไทย");
+    ASSERT_EQ(laidOut.glyphs.size(), latin.size() + thaiRun.size() + 3);
+    float pen = 0.f;
+    for (size_t i = 0; i < latin.size(); ++i) {
+        EXPECT_EQ(laidOut.glyphs[i].index, latin[i].index);
+        EXPECT_NEAR(laidOut.glyphs[i].x, latin[i].x, 1e-3);
+        pen += latin[i].advance;
+    }
+    for (size_t i = 0; i < thaiRun.size(); ++i) {
+        const TextGlyph& g = laidOut.glyphs[latin.size() + i];
+        EXPECT_EQ(g.face, thai);
+        EXPECT_EQ(g.index, thaiRun[i].index);
+        EXPECT_NEAR(g.x, pen + thaiRun[i].x, 1e-3);
+        EXPECT_GE(g.cluster, 3u);
+        EXPECT_LT(g.cluster, 10u);
+    }
+    EXPECT_EQ(laidOut.glyphs.back().face, laidOut.primary) << "digits after Thai come from the label's font";
+    EXPECT_EQ(laidOut.glyphs.back().cluster, 12u);
+}
+
+TEST_F(TextRasterizerTest, LongThaiSentenceWrapsAtWordBoundaries)
+{
+    const std::string sentence =
+        "ภาษาไทยเป็นภาษาที่เขียนโดยไม่เว้นวรรคระหว่างคำจึงต้องใช้พจนานุกรมเพื่อหาจุดตัดคำที่ถูกต้อง";
+    const std::u32string text = utf8::decode(sentence);
+    const std::vector<size_t> words = zxtest::libthaiBreaks(text);
+    TextStyle style;
+    style.fontSize = 40;
+    style.area = Size(400, 0);
+    TextLayout laidOut;
+    ASSERT_TRUE(TextRasterizer::layout(sentence, sans(), style, laidOut));
+    ASSERT_GE(laidOut.lines.size(), 4u);
+    EXPECT_EQ(laidOut.lines.front().firstChar, 0u);
+    EXPECT_EQ(laidOut.lines.back().endChar, text.size());
+    for (size_t i = 0; i < laidOut.lines.size(); ++i) {
+        const TextLine& line = laidOut.lines[i];
+        EXPECT_LE(line.width, 400.f) << "line " << i;
+        if (i == 0) continue;
+        EXPECT_EQ(line.firstChar, laidOut.lines[i - 1].endChar) << "nothing lost between lines";
+        EXPECT_NE(std::find(words.begin(), words.end(), line.firstChar), words.end())
+            << "line " << i << " starts inside a word, at code point " << line.firstChar;
+        // Greedy: the next word would not have fitted on the line before.
+        auto next = std::upper_bound(words.begin(), words.end(), laidOut.lines[i - 1].endChar);
+        size_t nextEnd = next == words.end() ? text.size() : *next;
+        TextLayout longer;
+        ASSERT_TRUE(TextRasterizer::layout(
+            sentence.substr(utf8::prefixBytes(sentence, laidOut.lines[i - 1].firstChar),
+                            utf8::prefixBytes(sentence, nextEnd) - utf8::prefixBytes(sentence, laidOut.lines[i - 1].firstChar)),
+            sans(), TextStyle{style.fontSize}, longer));
+        EXPECT_GT(longer.lines[0].width, 400.f) << "line " << i - 1 << " could have taken one more word";
+    }
+    // Glyphs of a line start at its own left edge.
+    for (const TextLine& line : laidOut.lines) EXPECT_NEAR(laidOut.glyphs[line.firstGlyph].x, 0.f, 2.f);
+}
+
+TEST_F(TextRasterizerTest, PunctuationStaysOnItsLineAndMarksWithTheirLetter)
+{
+    TextStyle style;
+    style.fontSize = 40;
+    TextLayout word;
+    ASSERT_TRUE(TextRasterizer::layout("hello world", sans(), style, word));
+    // Room for "hello world" but not for the "!" after it: the break moves before "world!".
+    style.area = Size(word.lines[0].width + 2.f, 0);
+    TextLayout laidOut;
+    ASSERT_TRUE(TextRasterizer::layout("hello world!", sans(), style, laidOut));
+    ASSERT_EQ(laidOut.lines.size(), 2u);
+    EXPECT_EQ(laidOut.lines[1].firstChar, 6u);
+
+    // A Thai word wider than the line is cut, but never between a letter and its marks.
+    const std::string thai = "ที่น้ำกั้นที่น้ำกั้นที่น้ำกั้น";
+    const std::u32string text = utf8::decode(thai);
+    style.area = Size(60, 0);
+    ASSERT_TRUE(TextRasterizer::layout(thai, sans(), style, laidOut));
+    EXPECT_GT(laidOut.lines.size(), 3u);
+    for (const TextLine& line : laidOut.lines) {
+        EXPECT_LE(line.width, 60.f);
+        ASSERT_LT(line.firstChar, text.size());
+        const char32_t first = text[line.firstChar];
+        const bool mark = first == 0x0E31 || (first >= 0x0E34 && first <= 0x0E3A) || (first >= 0x0E47 && first <= 0x0E4E);
+        EXPECT_FALSE(mark) << "line starts with a mark at code point " << line.firstChar;
+    }
 }
