@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ContactSheet.h"
+#include "Fonts.h"
 #include "Text.h"
 
 int main(int argc, char** argv)
@@ -30,15 +31,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zx-contactsheet OUT.png [--lang en|bh|th|ml] [--pages HEIGHT] [--preview] [--resources DIR]\n");
         return 2;
     }
-    std::vector<std::string> fonts;
-    std::string list = ZX_RESGEN_DEFAULT_FONTS;
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find('|', start);
-        if (end == std::string::npos) end = list.size();
-        if (end > start) fonts.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    if (!resgen::initFonts(fonts)) return 1;
+    std::vector<std::string> fonts = resgen::findFonts();
+    if (fonts.empty() || !resgen::initFonts(fonts)) return 1;
     bool ok = preview ? resgen::writeScreenPreview(resources, lang, out) : resgen::writeContactSheet(resources, lang, out, pages);
     return ok ? 0 : 1;
 }

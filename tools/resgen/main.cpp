@@ -19,6 +19,7 @@
 
 #include "Audio.h"
 #include "Files.h"
+#include "Fonts.h"
 #include "Manifest.h"
 #include "Sheet.h"
 #include "Text.h"
@@ -77,16 +78,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (fonts.empty()) {
-        std::string defaults = ZX_RESGEN_DEFAULT_FONTS;
-        size_t start = 0;
-        while (start <= defaults.size()) {
-            size_t end = defaults.find('|', start);
-            if (end == std::string::npos) end = defaults.size();
-            if (end > start) fonts.push_back(defaults.substr(start, end - start));
-            start = end + 1;
-        }
-    }
+    if (fonts.empty()) fonts = findFonts();
     if (out.empty() || fonts.empty()) {
         usage();
         return 2;
