@@ -21,14 +21,23 @@ std::string lower(std::string s)
     return s;
 }
 
+// fontconfig's configuration, loaded on first use and released at exit.
+struct Fontconfig {
+    Fontconfig() : ready(FcInit() == FcTrue)
+    {
+        if (!ready) log("Failed to initialise 'fontconfig': no font configuration; only resource fonts can be used.");
+    }
+    ~Fontconfig()
+    {
+        if (ready) FcFini();
+    }
+    bool ready;
+};
+
 bool fontconfigReady()
 {
-    static const bool ready = [] {
-        bool ok = FcInit() == FcTrue;
-        if (!ok) log("Failed to initialise 'fontconfig': no font configuration; only resource fonts can be used.");
-        return ok;
-    }();
-    return ready;
+    static Fontconfig fontconfig;
+    return fontconfig.ready;
 }
 
 int patternInt(FcPattern* pattern, const char* object, int otherwise)

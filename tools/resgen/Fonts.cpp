@@ -48,6 +48,7 @@ std::vector<std::string> findFonts()
     std::string main = findFace("DejaVu Sans", FC_WEIGHT_BOLD);
     if (main.empty()) {
         std::fprintf(stderr, "Failed to find font 'DejaVu Sans Bold': not installed (package fonts-dejavu-core).\n");
+        FcFini();
         return fonts;
     }
     fonts.push_back(main);
@@ -57,6 +58,7 @@ std::vector<std::string> findFonts()
     } else {
         fonts.push_back(thai);
     }
+    FcFini();
     return fonts;
 }
 
