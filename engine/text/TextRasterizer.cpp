@@ -220,7 +220,11 @@ bool TextRasterizer::layout(const std::string& utf8, const std::string& fontPath
     out.outline = float(std::max(0, style.outlineWidth));
 
     std::u32string text = utf8::decode(utf8);
-    if (text.empty()) return true;
+    if (text.empty()) {
+        // No lines: a set text area keeps its size, otherwise the box is empty.
+        out.contentSize = Size(std::max(0.f, style.area.width), std::max(0.f, style.area.height));
+        return true;
+    }
     for (char32_t& c : text) {
         // A tab is a space; a carriage return shows nothing and breaks nothing (a word joiner).
         if (c == U'\t') c = U' ';

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,9 @@ TEST(LineBreaker, BreaksAfterSpacesAndHyphensButNotAroundPunctuationOrMarks)
         {U"เด็กๆ เล่น", {6}},             // never before the repetition mark
         {U"", {}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(allowed(c.text), c.starts) << std::string(c.text.begin(), c.text.end()).size() << " code points";
-        EXPECT_EQ(LineBreaker::opportunities(c.text).size(), c.text.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(allowed(cases[i].text), cases[i].starts) << "case " << i;
+        EXPECT_EQ(LineBreaker::opportunities(cases[i].text).size(), cases[i].text.size()) << "case " << i;
     }
 }
 

@@ -190,6 +190,15 @@ TEST_F(TextRasterizerTest, EmptyTextHasNoSizeAndAMissingFontFallsBack)
     ASSERT_TRUE(TextRasterizer::rasterize("", sans(), style, true, im));
     EXPECT_EQ(im.contentSize, Size());
     EXPECT_EQ(im.width, 0);
+    style.outlineWidth = 5;
+    ASSERT_TRUE(TextRasterizer::rasterize("", sans(), style, true, im));
+    EXPECT_EQ(im.contentSize, Size()) << "an outline around nothing takes no room";
+    // A text area keeps its size with no text in it; nothing is drawn.
+    style.area = Size(300, 120);
+    ASSERT_TRUE(TextRasterizer::rasterize("", sans(), style, true, im));
+    EXPECT_EQ(im.contentSize, Size(300, 120));
+    EXPECT_EQ(im.width, 0);
+    style = TextStyle();
     // An unreadable primary falls back to the system font rather than failing.
     ASSERT_TRUE(TextRasterizer::rasterize("a", "/nonexistent/font.ttf", style, false, im));
     EXPECT_GT(im.contentSize.width, 0.f);
