@@ -8,6 +8,8 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#include <hb-ft.h>
+#include <hb.h>
 
 namespace resgen {
 
@@ -124,12 +126,48 @@ float advanceOf(uint32_t cp, float size)
     return f->glyph->advance.x / 64.0f;
 }
 
-float widthOf(const std::vector<uint32_t>& cps, float size)
+struct ShapedGlyph {
+    FT_Face face = nullptr;
+    FT_UInt index = 0;
+    float x = 0, y = 0;  // from the line's start; y up
+};
+
+// Shapes a line with HarfBuzz, one run per face, so Thai marks stack and take the font's own forms and pairs
+// kern as the font says. Returns the line's width.
+float shapeLine(const std::vector<uint32_t>& cps, float size, std::vector<ShapedGlyph>* out)
 {
-    float w = 0;
-    for (uint32_t cp : cps) w += advanceOf(cp, size);
-    return w;
+    float pen = 0;
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (size_t i = 0; i < cps.size();) {
+        FT_UInt index;
+        FT_Face face = faceFor(cps[i], index);
+        size_t j = i + 1;
+        while (j < cps.size() && faceFor(cps[j], index) == face) ++j;
+        if (face) {
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(size)));
+            hb_font_t* font = hb_ft_font_create_referenced(face);
+            hb_ft_font_set_load_flags(font, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING);
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf32(buffer, cps.data(), static_cast<int>(cps.size()), static_cast<unsigned>(i),
+                                static_cast<int>(j - i));
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(font, buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+            for (unsigned g = 0; g < count; ++g) {
+                if (out) out->push_back({face, info[g].codepoint, pen + pos[g].x_offset / 64.0f, pos[g].y_offset / 64.0f});
+                pen += pos[g].x_advance / 64.0f;
+            }
+            hb_font_destroy(font);
+        }
+        i = j;
+    }
+    hb_buffer_destroy(buffer);
+    return pen;
 }
+
+float widthOf(const std::vector<uint32_t>& cps, float size) { return shapeLine(cps, size, nullptr); }
 
 std::vector<Line> layoutLines(const std::vector<uint32_t>& cps, float size, float maxWidth)
 {
@@ -216,16 +254,15 @@ Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth
         const Line& l = lines[li];
         float x = align == Align::Left ? 0 : align == Align::Right ? blockWidth - l.width : (blockWidth - l.width) / 2;
         float y = ascent + li * lineHeight;
-        for (uint32_t cp : l.cps) {
-            FT_UInt index;
-            FT_Face f = faceFor(cp, index);
-            if (!f) continue;
+        std::vector<ShapedGlyph> shaped;
+        shapeLine(l.cps, style.size, &shaped);
+        for (const ShapedGlyph& sg : shaped) {
+            FT_Face f = sg.face;
             FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(std::lround(style.size)));
-            if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
-            float adv = f->glyph->advance.x / 64.0f;
+            if (FT_Load_Glyph(f, sg.index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
             PlacedGlyph pg;
-            pg.x = x;
-            pg.y = y;
+            pg.x = x + sg.x;
+            pg.y = y - sg.y;
             FT_Glyph g;
             if (FT_Get_Glyph(f->glyph, &g) == 0) {
                 if (stroker) {
@@ -238,7 +275,6 @@ Image renderText(const std::string& utf8, const TextStyle& style, float maxWidth
                 pg.fill = toBitmap(g);
             }
             glyphs.push_back(std::move(pg));
-            x += adv;
         }
     }
     if (stroker) FT_Stroker_Done(stroker);
