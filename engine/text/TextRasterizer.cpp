@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace engine {
@@ -31,7 +32,16 @@ std::atomic<unsigned long> layouts{0};
 
 void setSize(FT_Face face, float pixels)
 {
-    FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(pixels * kUnits)), 72, 72);
+    const FT_F26Dot6 size = FT_F26Dot6(std::lround(pixels * kUnits));
+    // Setting a size runs the font's own set-up program, which costs more than laying out a short text:
+    // skip it when the face already has that size. The size object keeps the request for us, so a face
+    // made anew starts with none.
+    if (face->size && face->size->generic.data == reinterpret_cast<void*>(static_cast<intptr_t>(size))) {
+        return;
+    }
+    if (FT_Set_Char_Size(face, 0, size, 72, 72) == 0 && face->size) {
+        face->size->generic.data = reinterpret_cast<void*>(static_cast<intptr_t>(size));
+    }
 }
 
 // Spaces hang past the end of a line: they take no room there.
