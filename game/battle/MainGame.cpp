@@ -229,6 +229,7 @@ bool MainGame::init()
         quitPanel = panel;
     }
 
+    quickStart = Rematch::take(chosen);
     schedule(&MainGame::tick);
     GameData::restTime = 0.f;
     current = nullptr;
@@ -316,6 +317,10 @@ void MainGame::tick(float dt)
 {
     switch (battleState) {
     case kNotStarted:
+        if (quickStart) {
+            startWithChosenCharacters();
+            break;
+        }
         if (topSelection) {
             topSelection->start();
         }
@@ -337,6 +342,8 @@ void MainGame::tick(float dt)
         GameReadyCallback();
         const int topCharacter = topSelection ? topSelection->getSelectedId() : 0;
         const int bottomCharacter = bottomSelection ? bottomSelection->getSelectedId() : 0;
+        chosen.topCharacter = topCharacter;
+        chosen.bottomCharacter = bottomCharacter;
         if (topSelection) {
             topSelection->removeFromParent();
             topSelection = nullptr;
@@ -417,7 +424,12 @@ void MainGame::touchDown(TouchArea* area)
         return;
     }
     const bool online = GameData::bMultiplayerMode != 0;
+    // Read before judging: a right answer moves the statement clock on by a whole question.
+    const float reaction = current->getElapsedTime() - current->getQuestionStartTime();
     const int r = current->isCorrect();
+    if (r != 0) {
+        reactionTimes.record(area->getID(), current->getId(), r > 0, reaction * 1000.f);
+    }
     if (r > 0) {
         Sound::playSFX("4");
         area->goWin();
@@ -453,6 +465,9 @@ void MainGame::endBattle(TouchArea* area, bool won)
     current->finish();
     current->leavePlay();
     battleState = kOver;
+    if (GameData::bMultiplayerMode == 0) {
+        showEndPanel();
+    }
 }
 
 void MainGame::showBreak(bool top)

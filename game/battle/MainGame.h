@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "battle/ReactionTimes.h"
+#include "battle/Rematch.h"
 #include "common/EventHandler.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/LayerColor.h"
@@ -107,6 +109,11 @@ public:
     CharacterSelection* getTopSelection() const { return topSelection; }
     CharacterSelection* getBottomSelection() const { return bottomSelection; }
     engine::Node* getQuitPanel() const { return quitPanel; }
+    // Every judged tap of this battle; online, the other player's come from its score messages.
+    const ReactionTimes& getReactionTimes() const { return reactionTimes; }
+    // The characters were chosen before the battle was built (a rematch): no carousels, straight into
+    // the countdown.
+    bool isQuickStart() const { return quickStart; }
 
 protected:
     MainGame() = default;
@@ -121,6 +128,9 @@ private:
     void stopObserving();
     void afterDelay(float seconds, void (MainGame::*fn)());
     TouchArea* otherArea(TouchArea* area) const;
+    void startWithChosenCharacters();
+    // The finished battle's times and, on one device, its rematch.
+    void showEndPanel();
 
     StatementBase* statements[kStatementCount] = {};
     StatementBase* current = nullptr;
@@ -145,4 +155,9 @@ private:
     bool readySent = false;
     bool disconnecting = false;
     bool observing = false;
+
+    ReactionTimes reactionTimes;
+    bool quickStart = false;
+    // The characters in play, also what a rematch keeps.
+    Rematch::Setup chosen;
 };

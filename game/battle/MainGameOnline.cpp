@@ -106,6 +106,7 @@ void MainGame::handleMessage(const std::string& text)
     } else if (type == "G" && subtype == 'S') {
         if (topArea) {
             topArea->updateScore(content);
+            reactionTimes.recordPeerScore(ReactionTimes::kTop, content);
         }
         afterDelay(0.1f, &MainGame::MultiplayerUpdate);
     } else if (type == "E" && subtype == 'W') {
@@ -162,6 +163,7 @@ void MainGame::MultiplayerGameEndWin()
     endFrame = frameCounter;
     sendMessage("E", 'W', frameCounter);
     stopObserving();
+    showEndPanel();
 }
 
 void MainGame::MultiplayerGameEndLose()
@@ -179,6 +181,7 @@ void MainGame::MultiplayerGameEndLose()
     endFrame = frameCounter;
     sendMessage("E", 'L', frameCounter);
     stopObserving();
+    showEndPanel();
 }
 
 void MainGame::DisconnectCallback(Ref*)

@@ -68,6 +68,8 @@ std::vector<SceneUse> sceneUses()
                 "green_light.png", "green_light_dark.png", "morvik.png", "mglass.png", "wall.png", "warning_zone.png"},
                scores, kArrows, series("select_char_%db.png", 1, 18), series("head_%02db.png", 1, 6),
                series("body_%02da.png", 1, 6), series("alien_%02da.png", 1, 5)})},
+        {"battle extras", {"extras"}, join({{"button_times.png", "button_rematch.png"}, series("colour_cue_%d.png", 0, 4)})},
+        {"mission selection extras", {"extras"}, {"button_cues_on.png", "button_cues_off.png"}},
         {"main menu", join({kMenuSheets, kInGameSheets, {"char_head", "char_body"}}),
          join({mainMenuLights, series("screen_menu_logo%d.png", 1, 3), series("lang_%d.png", 0, 3), kSound,
                {"button_practice.png", "button_practice_sm.png", "button_localplay.png", "button_onlineplay.png",
@@ -113,7 +115,8 @@ std::vector<std::string> allSheetPaths()
 {
     std::vector<std::string> out;
     const std::vector<std::string> sheets = {"mainmenu", "lang", "multiplayer", "daypass", "ingame3", "select_char",
-                                             "select_char2", "icon", "char_head", "char_body", "alien_body", "ingame"};
+                                             "select_char2", "icon", "char_head", "char_body", "alien_body", "ingame",
+                                             "extras"};
     std::set<std::string> seen;
     for (const char* res : kResolutions)
         for (const char* lang : kLanguages)
@@ -195,7 +198,8 @@ TEST(ResourceTree, NoFrameNameIsInTwoSheets)
 {
     // The frame cache is keyed by name alone: a second sheet with the same name would replace the first's picture.
     const std::vector<std::string> sheets = {"mainmenu", "lang", "multiplayer", "daypass", "ingame3", "select_char",
-                                             "select_char2", "icon", "char_head", "char_body", "alien_body", "ingame"};
+                                             "select_char2", "icon", "char_head", "char_body", "alien_body", "ingame",
+                                             "extras"};
     for (const char* res : kResolutions)
         for (const char* lang : kLanguages) {
             std::map<std::string, std::string> owner;

@@ -40,6 +40,7 @@ const std::map<std::string, std::string> kFormats = {
     {"statement_12_1", "dd"},  // threshold, 10
     {"unlock_character", "dd"},  // 10, price
     {"unlock_statement", "d"},   // 10
+    {"times_ms", "d"},           // milliseconds
 };
 
 std::vector<std::string> requiredKeys()
@@ -50,7 +51,9 @@ std::vector<std::string> requiredKeys()
                                      "statement_11_1", "statement_12_1", "name_1", "name_5", "name_6", "name_7", "name_8",
                                      "name_9", "select_char", "game_quit", "game_resume", "freeday", "msg_forceupdate",
                                      "msg_confirmexit", "not_enough_cocoa", "unlock_character", "unlock_statement",
-                                     "facebook_like", "watch_video", "referral_text"};
+                                     "facebook_like", "watch_video", "referral_text", "times_title", "times_you",
+                                     "times_rival", "times_right", "times_wrong", "times_mean", "times_fastest",
+                                     "times_faster", "times_even", "times_ms", "colour_cues"};
     for (int n = 1; n <= 9; ++n)
         for (const char* k : {"_name", "_desc", "_image"}) keys.push_back("char_" + std::to_string(n) + k);
     return keys;

@@ -698,6 +698,47 @@ Image armaturePiece(int i)
     return img;
 }
 
+// The colour rule's cue shapes, one per colour in the rule's order: blue a circle, green a triangle, red a
+// square, yellow a star, orange a diamond. White with a dark edge, so they read on every colour.
+Shape cueShape(int colour, float cx, float cy, float r)
+{
+    switch (colour) {
+    case 0:
+        return circle(cx, cy, r * 0.85f);
+    case 1:
+        return polygon({cx, cy - r, cx + r * 0.95f, cy + r * 0.75f, cx - r * 0.95f, cy + r * 0.75f});
+    case 2:
+        return roundRect(cx - r * 0.78f, cy - r * 0.78f, r * 1.56f, r * 1.56f, r * 0.08f);
+    case 3: {
+        std::vector<float> pts;
+        for (int i = 0; i < 10; ++i) {
+            float a = -3.14159f / 2 + i * 3.14159f / 5, k = (i % 2 ? 0.45f : 1.05f) * r;
+            pts.push_back(cx + std::cos(a) * k);
+            pts.push_back(cy + std::sin(a) * k);
+        }
+        return polygon(pts);
+    }
+    default:
+        return polygon({cx, cy - r, cx + r * 0.8f, cy, cx, cy + r, cx - r * 0.8f, cy});
+    }
+}
+
+Image colourCue(int colour)
+{
+    Image img(100, 100);
+    img.fillOutlined(cueShape(colour, 50, 52, 40), pal::white, pal::ink, 7);
+    return img;
+}
+
+void iconShapes(Image& img, float cx, float cy, float s, RGBA c)
+{
+    const float r = s * 0.16f;
+    img.fillOutlined(cueShape(0, cx - s * 0.2f, cy - s * 0.16f, r), c, pal::ink, 3);
+    img.fillOutlined(cueShape(1, cx + s * 0.2f, cy - s * 0.16f, r), c, pal::ink, 3);
+    img.fillOutlined(cueShape(2, cx - s * 0.2f, cy + s * 0.22f, r), c, pal::ink, 3);
+    img.fillOutlined(cueShape(3, cx + s * 0.2f, cy + s * 0.22f, r), c, pal::ink, 3);
+}
+
 std::vector<SheetDef> buildSheets()
 {
     std::vector<SheetDef> s;
@@ -853,6 +894,16 @@ std::vector<SheetDef> buildSheets()
     SheetDef alien{"alien_body", {}};
     for (int a = 1; a <= 5; ++a) alien.frames.push_back(neutral(fmt("alien_%02da.png", a), [a] { return alienPicture(a); }));
     s.push_back(std::move(alien));
+
+    // Extras of the battle and the mission selection: the finished battle's buttons, the shapes that tell
+    // the colour rule's five colours apart without their hue, and the switch that turns those shapes on.
+    SheetDef extras{"extras", {}};
+    extras.frames.push_back(worded("button_times.png", [](Lang l) { return pillButton(360, 130, pal::blue, text("art_times", l), State::Normal); }));
+    extras.frames.push_back(worded("button_rematch.png", [](Lang l) { return pillButton(360, 130, pal::green, text("art_rematch", l), State::Normal); }));
+    for (int c = 0; c < 5; ++c) extras.frames.push_back(neutral(fmt("colour_cue_%d.png", c), [c] { return colourCue(c); }));
+    extras.frames.push_back(neutral("button_cues_on.png", [] { return roundButton(150, pal::teal, iconShapes, State::Normal); }));
+    extras.frames.push_back(neutral("button_cues_off.png", [] { return greyed(roundButton(150, pal::teal, iconShapes, State::Normal)); }));
+    s.push_back(std::move(extras));
 
     // Pieces for the armature helper's default sheet.
     SheetDef armature{"ingame", {}};

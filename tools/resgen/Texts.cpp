@@ -85,6 +85,19 @@ std::vector<TextEntry> build()
           "Jemput rakan anda! Beritahu ID anda: apabila rakan menaipnya semasa mula bermain, anda dapat koko. "
           "5 koko untuk rakan pertama, 5 lagi pada tiga rakan dan 10 lagi pada lima rakan."}},
 
+        // The finished battle's times panel and the colour shapes switch.
+        {"times_title", {"Reaction times", "Waktu reaksi", "เวลาตอบสนอง", "Masa reaksi"}},
+        {"times_you", {"You", "Kamu", "คุณ", "Anda"}},
+        {"times_rival", {"Rival", "Lawan", "คู่แข่ง", "Lawan"}},
+        {"times_right", {"Right taps", "Ketukan benar", "แตะถูก", "Ketikan betul"}},
+        {"times_wrong", {"Wrong taps", "Ketukan salah", "แตะผิด", "Ketikan salah"}},
+        {"times_mean", {"Mean", "Rata-rata", "เฉลี่ย", "Purata"}},
+        {"times_fastest", {"Fastest", "Tercepat", "เร็วที่สุด", "Terpantas"}},
+        {"times_faster", {"Faster on average", "Lebih cepat rata-rata", "เร็วกว่าโดยเฉลี่ย", "Lebih pantas secara purata"}},
+        {"times_even", {"Even", "Seri", "เสมอ", "Seri"}},
+        {"times_ms", {"%d ms", "%d ms", "%d ms", "%d ms"}},
+        {"colour_cues", {"Colour shapes", "Bentuk warna", "รูปทรงสี", "Bentuk warna"}},
+
         // Words printed on pictures.
         {"art_title_selectgame", {"Missions", "Misi", "ภารกิจ", "Misi"}},
         {"art_title_pedia", {"Heroes", "Para Jagoan", "ตัวละคร", "Para Wira"}},
@@ -103,6 +116,8 @@ std::vector<TextEntry> build()
         {"art_submit", {"Submit", "Kirim", "ส่ง", "Hantar"}},
         {"art_details", {"Details", "Rincian", "รายละเอียด", "Butiran"}},
         {"art_yes", {"Yes", "Ya", "ใช่", "Ya"}},
+        {"art_times", {"Times", "Waktu", "เวลา", "Masa"}},
+        {"art_rematch", {"Rematch", "Main Lagi", "เล่นอีกครั้ง", "Main Semula"}},
         {"art_no", {"No", "Tidak", "ไม่", "Tidak"}},
         {"art_win", {"WIN!", "MENANG!", "ชนะ!", "MENANG!"}},
         {"art_lose", {"LOSE", "KALAH", "แพ้", "KALAH"}},

@@ -53,6 +53,7 @@ void StatementBase::goNextQuestion()
 {
     questionStartTime = elapsedTime;
     answered = false;
+    questionCount += 1;
 }
 
 int StatementBase::isCorrect()

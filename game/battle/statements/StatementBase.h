@@ -45,6 +45,10 @@ public:
     bool isFinish() const { return finished; }
     void goNext();
     float getElapsedTime() const { return elapsedTime; }
+    float getQuestionStartTime() const { return questionStartTime; }
+    bool isHolding() const { return holds; }
+    // Questions this statement has asked in the battle; it changes whenever a new one begins.
+    int getQuestionCount() const { return questionCount; }
     int getId() const { return id; }
     void ready() {}
 
@@ -74,4 +78,7 @@ protected:
     DrawLayer* upperTop = nullptr;
     DrawLayer* lowerBottom = nullptr;
     DrawLayer* upperBottom = nullptr;
+
+private:
+    int questionCount = 0;
 };

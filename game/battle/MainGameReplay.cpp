@@ -1,0 +1,54 @@
+// The battle's additions around one game: starting straight from characters chosen beforehand (the
+// rematch) and what the finished battle offers (its times, and on one device the rematch).
+#include "battle/MainGame.h"
+
+#include "battle/BattleEndPanel.h"
+#include "battle/CharacterSelection.h"
+#include "battle/TouchArea.h"
+#include "battle/statements/StatementBase.h"
+#include "common/GameData.h"
+
+void MainGame::startWithChosenCharacters()
+{
+    if (topSelection) {
+        topSelection->removeFromParent();
+        topSelection = nullptr;
+    }
+    if (bottomSelection) {
+        bottomSelection->removeFromParent();
+        bottomSelection = nullptr;
+    }
+    if (chosen.orderSeed >= 1 && chosen.orderSeed <= 6) {
+        setOrderSeed(chosen.orderSeed);
+    }
+    // As when both players have chosen: the order is fixed here, then the countdown begins.
+    GameReadyCallback();
+    if (topArea) {
+        topArea->getReady(chosen.topCharacter);
+    }
+    if (bottomArea) {
+        bottomArea->getReady(chosen.bottomCharacter);
+    }
+    current = statements[0];
+    if (current) {
+        current->enterPlay();
+        // The players have just seen the tutorial: the lights start at once, as after its tap.
+        current->isCorrect();
+    }
+    battleState = kPlaying;
+}
+
+void MainGame::showEndPanel()
+{
+    if (getChildByTag(BattleEndPanel::kTag)) {
+        return;
+    }
+    // Online, the other device plays its own battle; only a battle on this device can start again.
+    const bool offerRematch = GameData::bMultiplayerMode == 0;
+    Rematch::Setup again = chosen;
+    // A rematch plays its own order of the rules, picked as every battle picks it.
+    again.orderSeed = 0;
+    if (BattleEndPanel* panel = BattleEndPanel::create(reactionTimes, offerRematch, again)) {
+        addChild(panel, 1500, BattleEndPanel::kTag);
+    }
+}
