@@ -174,7 +174,7 @@ bool Runner::prepare(bool withGL)
 
     std::string writable = options_.writable;
     if (writable.empty()) {
-        if (!options_.script.empty()) {
+        if (!options_.script.empty() || options_.simulate) {
             // A scripted run starts from empty user defaults unless told otherwise, so it repeats.
             char pattern[] = "/tmp/zantrix-run-XXXXXX";
             const char* dir = mkdtemp(pattern);

@@ -27,6 +27,7 @@ struct RunnerOptions {
     std::string mode;          // practice | local | online ("" leaves the game's own)
     float demoSeconds = 10.0f;
     float windowSeconds = 0.0f;  // > 0: the window closes by itself after that long (smoke runs)
+    bool simulate = false;     // a balance simulation: like a script, fresh saved state and a fixed clock
 };
 
 class Runner;
