@@ -1,0 +1,131 @@
+// The balance simulator through the runner: the same seed gives the same document, and its figures hang
+// together the way the battle's rules make them.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SimulationRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+SimulationRun simulate(const std::string& arguments)
+{
+    char dir[] = "/tmp/zx-simulate-test-XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    const std::string command = std::string(ZX_RUNNER_PATH) + " " + arguments + " > " + folder + "/out.json 2> " +
+                                folder + "/err.txt";
+    SimulationRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::stringstream out, err;
+    out << std::ifstream(folder + "/out.json").rdbuf();
+    err << std::ifstream(folder + "/err.txt").rdbuf();
+    run.out = out.str();
+    run.err = err.str();
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
+rapidjson::Document parse(const std::string& text)
+{
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    EXPECT_FALSE(doc.HasParseError()) << text.substr(0, 300);
+    return doc;
+}
+
+} // namespace
+
+TEST(Simulator, SameSeedSameDocumentAndFiguresThatAddUp)
+{
+    const SimulationRun first = simulate("--simulate 12 --seed 7 --rules 1,2,3,5");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const SimulationRun again = simulate("--simulate 12 --seed 7 --rules 5,3,2,1");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(first.out, again.out);
+    const SimulationRun other = simulate("--simulate 12 --seed 8 --rules 1,2,3,5");
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(first.out, other.out);
+
+    rapidjson::Document doc = parse(first.out);
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["battles"].GetInt(), 12);
+    EXPECT_EQ(doc["seed"].GetUint64(), 7u);
+    const auto& rules = doc["rules"];
+    ASSERT_EQ(rules.Size(), 4u);
+    const int expected[] = {1, 2, 3, 5};
+    long rights = 0;
+    for (rapidjson::SizeType i = 0; i < rules.Size(); ++i) {
+        const auto& rule = rules[i];
+        EXPECT_EQ(rule["rule"].GetInt(), expected[i]);
+        const long questions = rule["questions"].GetInt64();
+        const double held = rule["held_share"].GetDouble();
+        EXPECT_GT(questions, 0) << expected[i];
+        EXPECT_GT(held, 0.0) << expected[i];
+        EXPECT_LT(held, 1.0) << expected[i];
+        long right = 0, wrong = 0;
+        for (const char* side : {"top", "bottom"}) {
+            const auto& s = rule[side];
+            EXPECT_EQ(s["points"].GetInt64(), s["right"].GetInt64() - s["wrong"].GetInt64()) << expected[i];
+            right += s["right"].GetInt64();
+            wrong += s["wrong"].GetInt64();
+        }
+        // Each question takes one tap, and only a question that held can take a right one.
+        EXPECT_LE(right + wrong, questions) << expected[i];
+        EXPECT_LE(right, held * questions + 0.5) << expected[i];
+        EXPECT_EQ(rule["reaction_ms"]["taps"].GetInt64(), right) << expected[i];
+        EXPECT_EQ(rule["late_taps"].GetInt64() + rule["false_alarms"].GetInt64(), wrong) << expected[i];
+        EXPECT_LE(rule["faster_player"]["right"].GetInt64(), right) << expected[i];
+        if (right > 0) {
+            // Players never react in under 150 ms; these rules' questions last a second or two.
+            EXPECT_GE(rule["reaction_ms"]["mean"].GetDouble(), 150.0) << expected[i];
+            EXPECT_LT(rule["reaction_ms"]["mean"].GetDouble(), 2000.0) << expected[i];
+        }
+        rights += right;
+    }
+    EXPECT_GT(rights, 0);
+    const auto& wins = doc["wins"];
+    EXPECT_NEAR(wins["top"].GetDouble() + wins["bottom"].GetDouble() + wins["undecided"].GetDouble(), 1.0, 0.002);
+    EXPECT_EQ(wins["undecided"].GetDouble(), 0.0);
+    // A battle needs at least five questions for someone to reach +5 or -5.
+    EXPECT_GE(doc["battle_length"]["questions"]["min"].GetDouble(), 5.0);
+    EXPECT_GT(doc["battle_length"]["seconds"]["mean"].GetDouble(), 5.0);
+}
+
+TEST(Simulator, TheFasterMoreCarefulPlayerWins)
+{
+    const SimulationRun run = simulate("--simulate 20 --seed 3 --skill 0.9,0.1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    rapidjson::Document doc = parse(run.out);
+    EXPECT_GE(doc["wins"]["top"].GetDouble(), 0.8);
+    EXPECT_LT(doc["players"][0]["median_reaction_ms"].GetDouble(), doc["players"][1]["median_reaction_ms"].GetDouble());
+    EXPECT_LT(doc["players"][0]["error_rate"].GetDouble(), doc["players"][1]["error_rate"].GetDouble());
+    EXPECT_EQ(doc["rules"].Size(), 12u);
+}
+
+TEST(Simulator, RejectsMalformedOptions)
+{
+    const char* const cases[] = {"--simulate 0", "--simulate x", "--simulate 5 --rules 0,3", "--simulate 5 --rules 1,,2",
+                                 "--simulate 5 --rules 13", "--simulate 5 --skill 0.5", "--simulate 5 --skill 1.5,0.5",
+                                 "--simulate 5 --seed -1"};
+    for (const char* arguments : cases) {
+        const SimulationRun run = simulate(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_TRUE(run.out.empty()) << arguments;
+        EXPECT_NE(run.err.find("zantrix-runner:"), std::string::npos) << arguments;
+    }
+}
