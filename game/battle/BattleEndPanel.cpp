@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,13 +21,16 @@ using namespace engine;
 
 namespace {
 
-constexpr float kPanelHeight = 680.f;
+constexpr float kPanelHeight = 760.f;
 constexpr float kPanelMaxWidth = 1000.f;
 // Half-local heights: the buttons between the score box and the pause target across the middle, the
 // panel over the upper part of the half, clear of the result picture at the player's edge.
 constexpr float kButtonY = 700.f;
-constexpr float kPanelY = 660.f;
-constexpr int kIconsPerRow = 12;
+constexpr float kPanelY = 640.f;
+// The rules played, in two rows of six.
+constexpr int kIconsPerRow = 6;
+constexpr int kMaxIcons = 12;
+constexpr float kIconStep = 100.f;
 
 std::string text(const char* key)
 {
@@ -179,17 +183,19 @@ Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
     }
 
     const std::vector<int> rules = times.rules();
-    addLabel(panel, text("times_faster"), 44, Vec2(pw / 2, 200.f), centre);
-    const float step = 80.f;
-    const int count = static_cast<int>(rules.size()) < kIconsPerRow ? static_cast<int>(rules.size()) : kIconsPerRow;
+    addLabel(panel, text("times_faster"), 44, Vec2(pw / 2, 290.f), centre);
+    const int count = static_cast<int>(rules.size()) < kMaxIcons ? static_cast<int>(rules.size()) : kMaxIcons;
     for (int i = 0; i < count; ++i) {
         const int rule = rules[i];
-        const float x = pw / 2 + (static_cast<float>(i) - (count - 1) / 2.f) * step;
+        const int row = i / kIconsPerRow;
+        const int inRow = std::min(kIconsPerRow, count - row * kIconsPerRow);
+        const float x = pw / 2 + (static_cast<float>(i % kIconsPerRow) - (inRow - 1) / 2.f) * kIconStep;
+        const float y = 215.f - 110.f * static_cast<float>(row);
         char frame[40];
         std::snprintf(frame, sizeof frame, "statement%d_icon.png", rule);
         if (Sprite* icon = Sprite::createWithSpriteFrameName(frame)) {
-            icon->setScale(70.f / std::fmax(1.f, icon->getContentSize().width));
-            icon->setPosition(x, 120.f);
+            icon->setScale(64.f / std::fmax(1.f, icon->getContentSize().width));
+            icon->setPosition(x, y);
             panel->addChild(icon, 1);
         }
         const int faster = times.fasterOn(rule);
@@ -201,7 +207,7 @@ Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
         } else if (faster == rival) {
             who = text("times_rival");
         }
-        addLabel(panel, who, 26, Vec2(x, 55.f), centre);
+        addLabel(panel, who, 24, Vec2(x, y - 55.f), centre);
     }
     return panel;
 }

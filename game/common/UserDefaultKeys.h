@@ -38,6 +38,8 @@ inline constexpr const char* kBannerPartnerId = "vorlanebanner_partnerId";
 inline constexpr const char* kBannerUrl = "vorlanebanner_url";
 inline constexpr const char* kBannerImage = "vorlanebanner_image";
 inline constexpr const char* kBannerText = "vorlanebanner_text";
+inline constexpr const char* kColourCues = "colour_cues";           // bool: the colour rule shows shapes too
+inline constexpr bool kColourCuesDefault = false;
 
 // "unlock_statement_N", int; default 1 for N = 1..6, 0 for 7..12.
 inline std::string unlockStatement(int n) { return "unlock_statement_" + std::to_string(n); }

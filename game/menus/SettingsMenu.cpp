@@ -4,13 +4,17 @@
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
+#include "common/StaticData.h"
+#include "common/UserDefaultKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/io/UserDefaults.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/DrawNode.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/system/MessageBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -151,7 +155,36 @@ bool SettingsMenu::init()
     missionMenu->setPosition(0.f, 0.f);
     missionMenu->setVisible(false);
     addChild(missionMenu, kMenuZ);
+    addColourCuesSwitch();
     return true;
+}
+
+void SettingsMenu::addColourCuesSwitch()
+{
+    // Its own menu, apart from the pages, so that a page change leaves it alone; below the missions,
+    // between the page arrows.
+    MenuLook::loadSheets(this, {"extras"});
+    Sprite* on = Sprite::createWithSpriteFrameName("button_cues_on.png");
+    Sprite* off = Sprite::createWithSpriteFrameName("button_cues_off.png");
+    if (!on || !off) {
+        log("SettingsMenu: no colour shapes switch pictures");
+        return;
+    }
+    const float w = Common::getVisibleSize().width;
+    optionsMenu = Menu::create();
+    optionsMenu->setPosition(0.f, 0.f);
+    optionsMenu->setVisible(false);
+    colourCuesItem = MenuItemToggle::create(this, &SettingsMenu::colourCuesCallback,
+                                            {MenuItemSprite::create(off), MenuItemSprite::create(on)});
+    const bool cues = UserDefaults::getInstance()->getBoolForKey(Keys::kColourCues, Keys::kColourCuesDefault);
+    colourCuesItem->setSelectedIndex(cues ? 1 : 0);
+    colourCuesItem->setPosition(w / 2, 440);
+    optionsMenu->addChild(colourCuesItem);
+    if (Label* label = Common::createLabel(StaticData::sharedStaticData()->stringFromKey("colour_cues"), 40)) {
+        label->setPosition(w / 2, 335);
+        optionsMenu->addChild(label);
+    }
+    addChild(optionsMenu, kMenuZ);
 }
 
 void SettingsMenu::onEnter()
@@ -164,6 +197,7 @@ void SettingsMenu::onEnter()
     MenuLook::titleEnter(whiteBar);
     MenuLook::panelEnter(panel);
     MenuLook::menuEnter(missionMenu);
+    MenuLook::menuEnter(optionsMenu);
 }
 
 void SettingsMenu::onExit()
@@ -386,6 +420,16 @@ void SettingsMenu::backCallback(Ref*)
     Common::showVungleVideoAd();
     Common::changeScene(kMainMenuScene);
     Sound::playSFX("1");
+}
+
+void SettingsMenu::colourCuesCallback(Ref*)
+{
+    Sound::playSFX("6");
+    // The toggle has already moved to its other state: the second one shows the shapes.
+    const bool cues = colourCuesItem && colourCuesItem->getSelectedIndex() == 1;
+    UserDefaults* defaults = UserDefaults::getInstance();
+    defaults->setBoolForKey(Keys::kColourCues, cues);
+    defaults->flush();
 }
 
 void SettingsMenu::shopCallback(Ref*)

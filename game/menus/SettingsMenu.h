@@ -7,6 +7,7 @@ class DrawNode;
 class Menu;
 class MenuItem;
 class MenuItemSprite;
+class MenuItemToggle;
 class Node;
 class Scene;
 }
@@ -42,6 +43,8 @@ public:
     void onStartGame(engine::Ref* item);
     void backCallback(engine::Ref* item);
     void shopCallback(engine::Ref* item);
+    // The colour shapes switch: the colour rule also shows a shape for each colour, kept in the defaults.
+    void colourCuesCallback(engine::Ref* item);
 
     int getCurrentPage() const { return currentPage; }
     engine::Menu* getMissionMenu() const { return missionMenu; }
@@ -53,9 +56,11 @@ public:
     engine::Node* getWhiteBar() const { return whiteBar; }
     engine::DrawNode* getPanel() const { return panel; }
     engine::Node* getLight(int i) const { return i >= 0 && i < kLights ? lights[i] : nullptr; }
+    engine::MenuItemToggle* getColourCuesItem() const { return colourCuesItem; }
 
 private:
     void changePage(int delta);
+    void addColourCuesSwitch();
 
     engine::MenuItem* soundOnItem = nullptr;  // held by the mission menu
     engine::MenuItem* soundOffItem = nullptr;
@@ -68,4 +73,6 @@ private:
     engine::Node* whiteBar = nullptr;
     engine::DrawNode* panel = nullptr;
     engine::Node* lights[kLights] = {};
+    engine::Menu* optionsMenu = nullptr;  // child of this layer, holds the colour shapes switch
+    engine::MenuItemToggle* colourCuesItem = nullptr;
 };

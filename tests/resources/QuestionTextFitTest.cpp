@@ -113,6 +113,18 @@ TEST(TextFit, MenuAndAlertTextsFitTheirPlaces)
         {"unlock_character", 80, 1000, 1000, 3},
         {"unlock_statement", 80, 1000, 1000, 3},
         {"referral_text", 80, 1000, 1000, 10},  // referral details, a 1000 x 1000 area
+        {"times_title", 64, 0, 900, 1},      // the finished battle's times panel, 1000 wide at most
+        {"times_faster", 44, 0, 900, 1},
+        {"times_right", 44, 0, 500, 1},      // row names, left of the players' columns
+        {"times_wrong", 44, 0, 500, 1},
+        {"times_mean", 44, 0, 500, 1},
+        {"times_fastest", 44, 0, 500, 1},
+        {"times_you", 48, 0, 210, 1},        // column heads
+        {"times_rival", 48, 0, 210, 1},
+        {"times_even", 24, 0, 96, 1},        // under a rule's icon, 100 apart
+        {"times_you", 24, 0, 96, 1},
+        {"times_rival", 24, 0, 96, 1},
+        {"colour_cues", 40, 0, 700, 1},      // under the mission selection's switch, between the arrows
     };
     for (const char* lang : kLanguages) {
         engine::ValueDict d = readPlist(locate("2048", lang, std::string("static_data_") + lang + ".plist"));

@@ -698,26 +698,22 @@ Image armaturePiece(int i)
     return img;
 }
 
-// The colour rule's cue shapes, one per colour in the rule's order: blue a circle, green a triangle, red a
-// square, yellow a star, orange a diamond. White with a dark edge, so they read on every colour.
+// The colour rule's cue shapes, one per colour in the rule's order: blue a circle, green a plus, red a
+// square, yellow a bow tie, orange a diamond. Each reads the same turned by 180 degrees, because the box is
+// seen upside down by one of the players. White with a dark edge, so they read on every colour.
 Shape cueShape(int colour, float cx, float cy, float r)
 {
     switch (colour) {
     case 0:
         return circle(cx, cy, r * 0.85f);
     case 1:
-        return polygon({cx, cy - r, cx + r * 0.95f, cy + r * 0.75f, cx - r * 0.95f, cy + r * 0.75f});
+        return unite(roundRect(cx - r * 0.9f, cy - r * 0.3f, r * 1.8f, r * 0.6f, r * 0.08f),
+                     roundRect(cx - r * 0.3f, cy - r * 0.9f, r * 0.6f, r * 1.8f, r * 0.08f));
     case 2:
-        return roundRect(cx - r * 0.78f, cy - r * 0.78f, r * 1.56f, r * 1.56f, r * 0.08f);
-    case 3: {
-        std::vector<float> pts;
-        for (int i = 0; i < 10; ++i) {
-            float a = -3.14159f / 2 + i * 3.14159f / 5, k = (i % 2 ? 0.45f : 1.05f) * r;
-            pts.push_back(cx + std::cos(a) * k);
-            pts.push_back(cy + std::sin(a) * k);
-        }
-        return polygon(pts);
-    }
+        return roundRect(cx - r * 0.75f, cy - r * 0.75f, r * 1.5f, r * 1.5f, r * 0.08f);
+    case 3:
+        return polygon({cx - r, cy - r * 0.75f, cx, cy, cx + r, cy - r * 0.75f, cx + r, cy + r * 0.75f, cx, cy,
+                        cx - r, cy + r * 0.75f});
     default:
         return polygon({cx, cy - r, cx + r * 0.8f, cy, cx, cy + r, cx - r * 0.8f, cy});
     }
@@ -726,7 +722,7 @@ Shape cueShape(int colour, float cx, float cy, float r)
 Image colourCue(int colour)
 {
     Image img(100, 100);
-    img.fillOutlined(cueShape(colour, 50, 52, 40), pal::white, pal::ink, 7);
+    img.fillOutlined(cueShape(colour, 50, 50, 40), pal::white, pal::ink, 7);
     return img;
 }
 

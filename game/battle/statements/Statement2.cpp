@@ -5,8 +5,12 @@
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "common/TextFormat.h"
+#include "common/UserDefaultKeys.h"
+#include "engine/io/UserDefaults.h"
 #include "engine/sprites/DrawNode.h"
 #include "engine/sprites/RenderTexture.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 
 #include <cstdlib>
@@ -29,9 +33,20 @@ Statement2::Statement2() : StatementBase(2) {}
 
 Statement2::~Statement2() = default;
 
+const char* Statement2::cueFrame(int colour)
+{
+    static const char* const kFrames[kColourCount] = {"colour_cue_0.png", "colour_cue_1.png", "colour_cue_2.png",
+                                                      "colour_cue_3.png", "colour_cue_4.png"};
+    return colour >= 0 && colour < kColourCount ? kFrames[colour] : "";
+}
+
 void Statement2::prepare()
 {
     StatementBase::prepare();
+    colourCues = engine::UserDefaults::getInstance()->getBoolForKey(Keys::kColourCues, Keys::kColourCuesDefault);
+    if (colourCues) {
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("extras.plist");
+    }
     newColourPending = true;
     missCount = 0;
     shownColour = 0;
@@ -61,12 +76,14 @@ void Statement2::goNextQuestion()
         questionTop = Common::createQuestionLabel(text);
         if (questionTop && upperTop) {
             upperTop->addChild(questionTop.get(), 0);
+            addNameCue(questionTop.get());
         } else {
             questionTop.reset();
         }
         questionBottom = Common::createQuestionLabel(text);
         if (questionBottom && upperBottom) {
             upperBottom->addChild(questionBottom.get(), 0);
+            addNameCue(questionBottom.get());
         } else {
             questionBottom.reset();
         }
@@ -100,6 +117,30 @@ void Statement2::goNextQuestion()
     canvas->beginWithClear(0, 0, 0, 0);
     canvas->visitNode(shapes);
     canvas->end();
+
+    if (colourCues) {
+        // Over the box, so it is seen by both players like the box itself; the shapes read the same
+        // either way up.
+        if (engine::Sprite* cue = engine::Sprite::createWithSpriteFrameName(cueFrame(shown))) {
+            cue->setPosition(visible.width / 2, visible.height / 2);
+            lowerTop->addChild(cue, 1);
+            boxCue = cue;
+        }
+    }
+}
+
+void Statement2::addNameCue(engine::Label* label) const
+{
+    if (!colourCues || !label) {
+        return;
+    }
+    if (engine::Sprite* cue = engine::Sprite::createWithSpriteFrameName(cueFrame(askedColour))) {
+        // Just past the end of the question's box, level with its middle.
+        const engine::Size box = label->getContentSize();
+        cue->setScale(0.8f);
+        cue->setPosition(box.width + 50.f, box.height / 2);
+        label->addChild(cue);
+    }
 }
 
 int Statement2::isCorrect()
@@ -146,4 +187,5 @@ void Statement2::removeQuestionLabels()
 void Statement2::removePicture()
 {
     detach(picture);
+    detach(boxCue);
 }

@@ -9,6 +9,7 @@
 namespace engine {
 class Label;
 class RenderTexture;
+class Sprite;
 }
 
 // Tap when the box is the named colour. A frame in the named colour surrounds a box in the shown one; the
@@ -42,10 +43,16 @@ public:
     int getMissCount() const { return missCount; }
     engine::RenderTexture* getPicture() const { return picture.get(); }
     engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
+    // With the colour shapes option: the shape of the shown colour over the box, and of the named colour
+    // beside each question (children of the labels).
+    bool showsCues() const { return colourCues; }
+    engine::Sprite* getBoxCue() const { return boxCue.get(); }
+    static const char* cueFrame(int colour);
 
 private:
     void removeQuestionLabels();
     void removePicture();
+    void addNameCue(engine::Label* label) const;
 
     bool newColourPending = true;
     int askedColour = 0;
@@ -54,4 +61,6 @@ private:
     engine::RefPtr<engine::RenderTexture> picture;  // on lowerTop
     engine::RefPtr<engine::Label> questionTop;      // on upperTop
     engine::RefPtr<engine::Label> questionBottom;   // on upperBottom
+    bool colourCues = false;                        // read from the defaults when the battle is built
+    engine::RefPtr<engine::Sprite> boxCue;          // on lowerTop, over the picture
 };
