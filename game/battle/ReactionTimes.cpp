@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 void ReactionTimes::record(int player, int rule, bool right, float ms)
 {
@@ -16,10 +15,12 @@ void ReactionTimes::record(int player, int rule, bool right, float ms)
 
 void ReactionTimes::recordPeerScore(int player, int score)
 {
-    // A lost message shows as a jump of more than one: each step is still one tap.
-    const int change = score - peerScore_;
+    // A lost message shows as a jump of more than one: each step is still one tap. The score comes from
+    // the other device, so any int may arrive; a battle's scores never jump by more than ten.
+    const long long change = static_cast<long long>(score) - peerScore_;
     peerScore_ = score;
-    for (int i = 0; i < std::abs(change) && i < 10; ++i) {
+    const long long steps = change < 0 ? -change : change;
+    for (long long i = 0; i < steps && i < 10; ++i) {
         record(player, kUnknownRule, change > 0, -1.f);
     }
 }

@@ -363,6 +363,10 @@ TEST(ReactionTimes, FiguresPerPlayerAndRule)
     EXPECT_EQ(peer.figures(ReactionTimes::kTop).right, 3);
     EXPECT_EQ(peer.figures(ReactionTimes::kTop).wrong, 4);
     EXPECT_TRUE(peer.rules().empty());
+    // Whatever number the other device sends, at most ten taps come of it.
+    peer.recordPeerScore(ReactionTimes::kTop, 2147483647);
+    peer.recordPeerScore(ReactionTimes::kTop, -2147483647 - 1);
+    EXPECT_EQ(peer.taps().size(), 7u + 20u);
 }
 
 } // namespace
