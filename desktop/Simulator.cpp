@@ -31,6 +31,8 @@ constexpr int kBattleScene = 2;
 constexpr int kRules = 12;
 // A battle that has not ended after half an hour of play is stopped and counted as undecided.
 constexpr int kFrameCap = 30 * 60 * 60;
+// Frames a change must stand before a player notices it (50 ms).
+constexpr int kNoticeFrames = 3;
 // Every simulated run starts at the same wall time, so nothing in a battle depends on when it ran.
 constexpr double kSimulationEpoch = 1798020000.0;
 
@@ -264,6 +266,12 @@ int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream&
         int lastQuestion = -1;
         bool lastHolds = false;
         bool questionHeld = false;
+        struct {
+            int onset = 0;
+            bool holds = false;
+            bool newQuestion = false;
+            bool seen = true;
+        } stimulus;
         int questions = 0;
         int playFrames = 0;
 
@@ -311,19 +319,30 @@ int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream&
                 questionHeld = true;
                 figures[rule].held += 1;
             }
+            // What the players see changes: a new question, or the rule starting or stopping to hold.
+            if (newQuestion || holds != lastHolds) {
+                stimulus.onset = frame;
+                stimulus.holds = holds;
+                stimulus.newQuestion = newQuestion;
+                stimulus.seen = false;
+            }
+            lastHolds = holds;
+            // It is noticed once it has stood for a few frames (a question replaced in the frame after it
+            // came, as the equation's first one is, goes unseen); the reaction counts from its onset.
+            if (stimulus.seen || frame - stimulus.onset + 1 < kNoticeFrames) {
+                continue;
+            }
+            stimulus.seen = true;
             for (Player& player : players) {
                 if (player.pendingFrame >= 0) {
                     continue;
                 }
-                if (holds && (newQuestion || !lastHolds)) {
-                    player.pendingFrame = frame + 1 + player.reactionFrames(dice);
-                    player.meantRight = true;
-                } else if (!holds && newQuestion && dice.uniform() < player.errorRate) {
-                    player.pendingFrame = frame + 1 + player.reactionFrames(dice);
-                    player.meantRight = false;
+                const bool falseAlarm = !stimulus.holds && stimulus.newQuestion && dice.uniform() < player.errorRate;
+                if (stimulus.holds || falseAlarm) {
+                    player.pendingFrame = std::max(frame + 1, stimulus.onset + 1 + player.reactionFrames(dice));
+                    player.meantRight = stimulus.holds;
                 }
             }
-            lastHolds = holds;
         }
 
         const ReactionTimes& times = game->getReactionTimes();
