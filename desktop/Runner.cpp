@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "Inspector.h"
+#include "host/JavaHost.h"
 #include "app/GameApp.h"
 #include "app/SceneManager.h"
 #include "common/Common.h"
@@ -11,6 +12,7 @@
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -155,6 +157,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {}
 
 Runner::~Runner()
 {
+    host_.reset();
     auto* director = engine::Director::getInstance();
     director->setRenderer(nullptr);
     director->resetForTests();
@@ -240,6 +243,12 @@ bool Runner::prepare(bool withGL)
         director->setRenderer(renderer_.get());
     }
 
+    // A script repeats only if no answer depends on a remote server's timing.
+    if (!options_.script.empty() && !options_.network) {
+        engine::HttpClient::getInstance()->setOffline(true);
+    }
+    startHost();
+
     // As the host does when it loads the library: the application object first, launch later.
     app_ = std::make_unique<GameApp>();
     return true;
@@ -286,6 +295,10 @@ void Runner::frames(int count)
 {
     auto* director = engine::Director::getInstance();
     for (int i = 0; i < count && !director->isEnded(); ++i) {
+        pace();
+        if (host_) {
+            host_->frame();
+        }
         engine::Clock::advance(kFrame);
         // Frames here run far faster than real time; a picture asked for asynchronously arrives in the next
         // frame, as it would on a phone at this frame rate, and every run of a script sees it there.
@@ -464,6 +477,10 @@ std::string Runner::checkCommand(const Command& c)
     if (name == "balance") {
         return arity(1, 1);
     }
+    bool known = false;
+    if (std::string e = checkPlayCommand(c, known); known) {
+        return e;
+    }
     if (name == "screenshot") {
         return arity(1, 1);
     }
@@ -580,6 +597,10 @@ std::string Runner::execute(const Command& c, std::string& output)
         if (!screenshot(w[1], error)) {
             return error;
         }
+    } else {
+        std::string error;
+        executePlayCommand(c, output, error);
+        return error;
     }
     return std::string();
 }

@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 
 class GameApp;
+class JavaHost;
 namespace engine {
 class HeadlessGLContext;
 class Renderer;
@@ -28,6 +29,13 @@ struct RunnerOptions {
     float demoSeconds = 10.0f;
     float windowSeconds = 0.0f;  // > 0: the window closes by itself after that long (smoke runs)
     bool simulate = false;     // a balance simulation: like a script, fresh saved state and a fixed clock
+    // The desktop host (a Java VM with the host classes): its settings and online play.
+    bool noHost = false;
+    bool network = false;        // automation: the maker's services may be reached
+    std::string hostClasses;     // "" the classes built with the runner
+    std::string peer;            // HOST:PORT that the invite button invites
+    int peerPort = 0;            // port on which invitations are received (0: none)
+    std::vector<std::string> hostSettings;  // KEY=VALUE
 };
 
 class Runner;
@@ -95,6 +103,7 @@ public:
     static bool applyMode(const std::string& mode);
     const RunnerOptions& options() const { return options_; }
     bool hasRenderer() const { return renderer_ != nullptr; }
+    JavaHost* host() const { return host_.get(); }
 
 private:
     struct Command {
@@ -105,12 +114,23 @@ private:
     static std::string checkCommand(const Command& command);
     // "" on success, else the message.
     std::string execute(const Command& command, std::string& output);
+    // The commands for online play and pacing (RunnerPlay.cpp); `known` is false for other commands.
+    static std::string checkPlayCommand(const Command& command, bool& known);
+    bool executePlayCommand(const Command& command, std::string& output, std::string& error);
+    void startHost();
+    // With `pace real`, waits for the next 1/60 s tick of the wall clock.
+    void pace();
+    // Frames at 60 Hz of the wall clock until done() or `seconds` of it have passed; false on time-out.
+    bool framesUntil(double seconds, const std::function<bool()>& done);
 
     RunnerOptions options_;
     std::unique_ptr<GameApp> app_;
     std::unique_ptr<engine::HeadlessGLContext> gl_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::string temporaryWritable_;
+    std::unique_ptr<JavaHost> host_;
     bool launched_ = false;
     bool inBackground_ = false;
+    bool realPace_ = false;
+    double nextFrameAt_ = 0;  // steady clock, seconds
 };

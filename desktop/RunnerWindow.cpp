@@ -11,6 +11,7 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/window/Window.h"
+#include "host/JavaHost.h"
 
 #include <vector>
 
@@ -81,6 +82,9 @@ int Runner::runWindow()
     window->runLoop([this, &pending, &window, closeAt] {
         if (closeAt > 0 && engine::Clock::nowSeconds() >= closeAt) {
             window->requestClose();
+        }
+        if (host_) {
+            host_->frame();
         }
         // Downs queued by key presses were delivered by this frame; their ups go with the next.
         for (const PendingUp& up : pending) {

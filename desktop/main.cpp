@@ -2,6 +2,7 @@
 #include "Runner.h"
 #include "Simulator.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,43 @@ void usage(FILE* out)
                  "  --simulate N        play N battles of two computer players headless and print the figures\n"
                  "  --seed S            the simulation's seed (default 1)\n"
                  "  --rules LIST        the rules it plays, such as 1,2,5 (default all twelve)\n"
-                 "  --skill A,B         the top and bottom players' skill from 0 to 1 (default 0.5,0.5)\n");
+                 "  --skill A,B         the top and bottom players' skill from 0 to 1 (default 0.5,0.5)\n"
+                 "  --peer HOST:PORT    the runner that the invite button invites\n"
+                 "  --peer-port PORT    receive invitations on this port\n"
+                 "  --host-setting K=V  a desktop host setting (see desktop/host/java/zxhost/host.properties)\n"
+                 "  --network           automation: let the game reach the maker's services\n"
+                 "  --no-host           no desktop host: every host call is skipped\n");
+}
+
+bool parsePort(const char* text, int& port)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value < 1 || value > 65535) {
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
+// HOST:PORT with a host of letters, digits, dots and dashes (or an IPv6 address in brackets).
+bool validPeer(const std::string& text)
+{
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    int port = 0;
+    if (!parsePort(text.c_str() + colon + 1, port)) {
+        return false;
+    }
+    for (size_t i = 0; i < colon; ++i) {
+        char c = text[i];
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool parseFrame(const char* text, int& width, int& height)
@@ -121,6 +158,30 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "zantrix-runner: %s\n", error.c_str());
                 return 2;
             }
+        } else if (arg == "--peer") {
+            options.peer = value("HOST:PORT");
+            if (!validPeer(options.peer)) {
+                std::fprintf(stderr, "zantrix-runner: --peer needs HOST:PORT\n");
+                return 2;
+            }
+        } else if (arg == "--peer-port") {
+            if (!parsePort(value("a port"), options.peerPort)) {
+                std::fprintf(stderr, "zantrix-runner: --peer-port needs a port (1 to 65535)\n");
+                return 2;
+            }
+        } else if (arg == "--host-setting") {
+            std::string setting = value("KEY=VALUE");
+            if (setting.find('=') == std::string::npos || setting.front() == '=') {
+                std::fprintf(stderr, "zantrix-runner: --host-setting needs KEY=VALUE\n");
+                return 2;
+            }
+            options.hostSettings.push_back(setting);
+        } else if (arg == "--host-classes") {
+            options.hostClasses = value("a folder");
+        } else if (arg == "--network") {
+            options.network = true;
+        } else if (arg == "--no-host") {
+            options.noHost = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;

@@ -175,6 +175,12 @@ void HttpClient::send(HttpRequest* request)
     transfer->caFile = caFile_;
     transfer->observer = optionsObserver_;
 
+    if (offline_) {
+        transfer->result = CURLE_COULDNT_CONNECT;
+        transfer->error = "the network is off for this run";
+        deliver(transfer);
+        return;
+    }
     ensureWorker();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -326,6 +332,7 @@ void HttpClient::resetForTests()
     connectTimeout_ = 30;
     readTimeout_ = 30;
     caFile_.clear();
+    offline_ = false;
     optionsObserver_ = nullptr;
 }
 

@@ -32,6 +32,10 @@ public:
     // Extra certificate authority bundle (PEM) trusted for HTTPS; "" goes back to the system's set only.
     void setCAFile(const std::string& path);
     std::string getCAFile() const;
+    // Offline: every request sent afterwards fails as unreachable without touching the network, and its
+    // completion comes with the next delivery of finished work, so runs that must repeat never wait on it.
+    void setOffline(bool offline) { offline_ = offline; }
+    bool isOffline() const { return offline_; }
 
     // The libcurl settings one transfer was started with, as applied (read time-out = low-speed time).
     struct AppliedOptions {
@@ -77,6 +81,7 @@ private:
     int connectTimeout_ = 30;
     int readTimeout_ = 30;
     std::string caFile_;
+    bool offline_ = false;
     OptionsObserver optionsObserver_;
     unsigned generation_ = 0;
     size_t pending_ = 0;

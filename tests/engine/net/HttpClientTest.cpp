@@ -210,6 +210,31 @@ TEST_F(HttpClientTest, MalformedAddressCompletesAsFailure)
     EXPECT_FALSE(target->succeed);
 }
 
+// Offline, a request to a live server never reaches it: it fails as unreachable in the very next drain,
+// whatever the wall clock does.
+TEST_F(HttpClientTest, OfflineRequestFailsInTheNextDrainWithoutReachingTheServer)
+{
+    auto* client = HttpClient::getInstance();
+    client->setOffline(true);
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    client->send(nettest::makeRequest(server_.url("/echo"), target.get(), HttpRequest::Type::POST));
+    EXPECT_EQ(target->calls, 0);
+    EXPECT_EQ(engine::MainThreadQueue::instance().pending(), 1u);
+    engine::MainThreadQueue::instance().drain();
+    ASSERT_EQ(target->calls, 1);
+    EXPECT_FALSE(target->succeed);
+    EXPECT_EQ(target->failure, HttpResponse::Failure::Connect);
+    EXPECT_EQ(arrival().method, "");
+
+    // Back online (and after a reset) requests go out again.
+    client->resetForTests();
+    EXPECT_FALSE(client->isOffline());
+    client->send(nettest::makeRequest(server_.url("/hello"), target.get()));
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 2; }));
+    EXPECT_TRUE(target->succeed);
+}
+
 // The stalling handler only answers when the test releases it, so a completion proves the time-out fired.
 TEST_F(HttpClientTest, ReadTimeoutAbandonsStallingServer)
 {

@@ -1,0 +1,211 @@
+// The runner's desktop host and the automation commands that pace frames and follow a battle, for scripts
+// that play against another runner.
+#include "Runner.h"
+
+#include "Inspector.h"
+#include "battle/MainGame.h"
+#include "battle/TouchArea.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "host/JavaHost.h"
+#include "menus/AlertLayer.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kMainLayerTag = 8;
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+engine::Node* mainLayer()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene != nullptr ? scene->getChildByTag(kMainLayerTag) : nullptr;
+}
+
+MainGame* runningBattle()
+{
+    return dynamic_cast<MainGame*>(mainLayer());
+}
+
+bool pictureShown(TouchArea* area, int tag)
+{
+    engine::Node* picture = area != nullptr ? area->getChildByTag(tag) : nullptr;
+    return picture != nullptr && picture->isVisible();
+}
+
+// The local player's result: the bottom half's end picture.
+const char* battleResult(MainGame* battle)
+{
+    if (battle == nullptr) {
+        return "none";
+    }
+    if (pictureShown(battle->getBottomArea(), TouchArea::kWinTag)) {
+        return "win";
+    }
+    if (pictureShown(battle->getBottomArea(), TouchArea::kLoseTag)) {
+        return "lose";
+    }
+    return "none";
+}
+
+bool alertShown(MainGame* battle)
+{
+    if (battle == nullptr) {
+        return false;
+    }
+    for (engine::Node* child : battle->getChildren()) {
+        if (dynamic_cast<AlertLayer*>(child) != nullptr && child->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseSeconds(const std::string& text, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(out) && out >= 0 && out < 1e6;
+}
+
+} // namespace
+
+void Runner::startHost()
+{
+    if (options_.noHost) {
+        return;
+    }
+    JavaHost::Options host;
+    host.classPath = options_.hostClasses;
+#ifdef ZX_HOST_CLASSES
+    if (host.classPath.empty()) {
+        host.classPath = ZX_HOST_CLASSES;
+    }
+#endif
+    host.writable = engine::FileUtils::getInstance()->getWritablePath();
+    host.window = options_.script.empty() && !options_.headless;
+    host.services = options_.script.empty() || options_.network;
+    host.peer = options_.peer;
+    host.peerPort = options_.peerPort;
+    host.settings = options_.hostSettings;
+    std::string why = host.classPath.empty() ? "the runner was built without a JDK" : "";
+    if (why.empty()) {
+        host_ = JavaHost::start(host, why);
+    }
+    if (!host_) {
+        std::fprintf(stderr, "zantrix-runner: no desktop host (%s); host calls are skipped\n", why.c_str());
+    }
+}
+
+void Runner::pace()
+{
+    if (!realPace_) {
+        return;
+    }
+    double now = steadySeconds();
+    // After a pause (a slow frame, a command that took time) the pace starts again from now.
+    if (nextFrameAt_ < now - 0.1) {
+        nextFrameAt_ = now;
+    }
+    if (nextFrameAt_ > now) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt_ - now));
+    }
+    nextFrameAt_ += kFrame;
+}
+
+bool Runner::framesUntil(double seconds, const std::function<bool()>& done)
+{
+    const bool wasReal = realPace_;
+    realPace_ = true;
+    const double deadline = steadySeconds() + seconds;
+    bool reached = done();
+    while (!reached && steadySeconds() < deadline && !engine::Director::getInstance()->isEnded()) {
+        frames(1);
+        reached = done();
+    }
+    realPace_ = wasReal;
+    return reached;
+}
+
+std::string Runner::checkPlayCommand(const Command& c, bool& known)
+{
+    const std::vector<std::string>& w = c.words;
+    const std::string& name = w[0];
+    known = true;
+    double seconds = 0;
+    if (name == "pace") {
+        return w.size() == 2 && (w[1] == "real" || w[1] == "fast") ? "" : "pace needs real or fast";
+    }
+    if (name == "wait-scene") {
+        return w.size() == 3 && parseSeconds(w[2], seconds) ? "" : "wait-scene needs CLASS SECONDS";
+    }
+    if (name == "wait-result") {
+        return w.size() == 2 && parseSeconds(w[1], seconds) ? "" : "wait-result needs SECONDS";
+    }
+    if (name == "battle") {
+        return w.size() == 1 ? "" : "battle takes 0 arguments";
+    }
+    known = false;
+    return std::string();
+}
+
+bool Runner::executePlayCommand(const Command& c, std::string& output, std::string& error)
+{
+    const std::vector<std::string>& w = c.words;
+    const std::string& name = w[0];
+    double seconds = 0;
+    if (name == "pace") {
+        realPace_ = w[1] == "real";
+        nextFrameAt_ = 0;
+    } else if (name == "wait-scene") {
+        parseSeconds(w[2], seconds);
+        const std::string& wanted = w[1];
+        auto current = [] {
+            engine::Node* layer = mainLayer();
+            return layer != nullptr ? Inspector::className(layer) : std::string("none");
+        };
+        if (!framesUntil(seconds, [&] { return current() == wanted; })) {
+            error = "after " + w[2] + " s the running scene is " + current() + ", not " + wanted;
+            return false;
+        }
+    } else if (name == "wait-result") {
+        parseSeconds(w[1], seconds);
+        auto settled = [] {
+            MainGame* battle = runningBattle();
+            return std::string(battleResult(battle)) != "none" || alertShown(battle);
+        };
+        if (!framesUntil(seconds, settled)) {
+            error = "after " + w[1] + " s the battle has no result";
+            return false;
+        }
+    } else if (name == "battle") {
+        MainGame* battle = runningBattle();
+        char line[256];
+        if (battle == nullptr) {
+            std::snprintf(line, sizeof line,
+                          "{\"state\":null,\"top\":null,\"bottom\":null,\"result\":\"none\",\"alert\":false}");
+        } else {
+            TouchArea* top = battle->getTopArea();
+            TouchArea* bottom = battle->getBottomArea();
+            std::snprintf(line, sizeof line, "{\"state\":%d,\"top\":%d,\"bottom\":%d,\"result\":\"%s\",\"alert\":%s}",
+                          battle->getBattleState(), top != nullptr ? top->getScore() : 0,
+                          bottom != nullptr ? bottom->getScore() : 0, battleResult(battle),
+                          alertShown(battle) ? "true" : "false");
+        }
+        output = line;
+    } else {
+        error = "unknown command '" + name + "'";
+        return false;
+    }
+    return true;
+}
