@@ -456,6 +456,7 @@ void MainGame::endBattle(TouchArea* area, bool won)
         // The result shows once the other device confirms the end.
         sendMessage("E", won ? 'W' : 'L', frameCounter);
         endFrame = frameCounter;
+        afterDelay(kConfirmationWait, &MainGame::OwnEndUnconfirmed);
     } else {
         area->showResult(won);
         if (TouchArea* other = otherArea(area)) {

@@ -85,6 +85,11 @@ public:
     void MultiplayerGameEndLose();
     void DisconnectCallback(engine::Ref* sender = nullptr);
     void DisconnectAction();
+    // The other device's end, judged 0.1 s after it arrived with the own score and end frame of then.
+    void MultiplayerEndDecision();
+    // The own end, when the other device has not confirmed it in time.
+    void OwnEndUnconfirmed();
+    static constexpr float kConfirmationWait = 5.f;
 
     // Fills the statement order from a seed (1..6); entries 0..11 become a permutation of 1..12.
     static void fillStatementOrder(int seed, int order[kOrderSize]);
@@ -155,6 +160,9 @@ private:
     bool readySent = false;
     bool disconnecting = false;
     bool observing = false;
+    // The other device's end message waiting for its decision: 'W', 'L' or 0, and its frame count.
+    char pendingEnd = 0;
+    int pendingEndFrame = 0;
 
     ReactionTimes reactionTimes;
     bool quickStart = false;

@@ -6,6 +6,7 @@
 #include "battle/CharacterSelection.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
+#include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/actions/Actions.h"
@@ -109,18 +110,55 @@ void MainGame::handleMessage(const std::string& text)
             reactionTimes.recordPeerScore(ReactionTimes::kTop, content);
         }
         afterDelay(0.1f, &MainGame::MultiplayerUpdate);
-    } else if (type == "E" && subtype == 'W') {
-        const int own = bottomArea ? bottomArea->getScore() : 0;
-        const bool win = own > 4 && content > endFrame;
-        afterDelay(0.1f, win ? &MainGame::MultiplayerGameEndWin : &MainGame::MultiplayerGameEndLose);
-    } else if (type == "E" && subtype == 'L') {
-        const int own = bottomArea ? bottomArea->getScore() : 0;
-        bool win = true;
-        if (own < -4) {
-            win = !(content > endFrame);
-        }
-        afterDelay(0.1f, win ? &MainGame::MultiplayerGameEndWin : &MainGame::MultiplayerGameEndLose);
+    } else if (type == "E" && (subtype == 'W' || subtype == 'L')) {
+        // Judged after the wait, not now: our own fifth point may come in this very frame, and a decision
+        // made on the score before it would show both players defeat.
+        pendingEnd = subtype;
+        pendingEndFrame = content;
+        afterDelay(0.1f, &MainGame::MultiplayerEndDecision);
     }
+}
+
+void MainGame::MultiplayerEndDecision()
+{
+    const char subtype = pendingEnd;
+    pendingEnd = 0;
+    if (subtype == 0 || !observing) {
+        return;
+    }
+    const int own = bottomArea ? bottomArea->getScore() : 0;
+    bool win = true;
+    if (subtype == 'W') {
+        win = own > 4 && pendingEndFrame > endFrame;
+    } else if (own < -4) {
+        win = !(pendingEndFrame > endFrame);
+    }
+    if (win) {
+        MultiplayerGameEndWin();
+    } else {
+        MultiplayerGameEndLose();
+    }
+}
+
+void MainGame::OwnEndUnconfirmed()
+{
+    // A confirmed end stops observing; one still waiting shows what this side saw, so no one is left
+    // looking at a battle that never ends.
+    if (!observing || battleState != kOver) {
+        return;
+    }
+    const bool won = bottomArea && bottomArea->getScore() >= kWinningScore;
+    log("MainGame: no confirmation of the end from the other device; showing our own result");
+    if (topArea) {
+        topArea->showResult(!won);
+    }
+    if (bottomArea) {
+        bottomArea->showResult(won);
+    }
+    if (quitPanel) {
+        quitPanel->setVisible(true);
+    }
+    stopObserving();
 }
 
 void MainGame::GameReadyUpdateAction()
@@ -190,6 +228,9 @@ void MainGame::DisconnectCallback(Ref*)
         return;
     }
     disconnecting = true;
+    // The other device learns of it too (the quit label, the background): it would otherwise play on
+    // alone, and neither side would ever show a result.
+    Tessaly::leaveMultiplayerRoom(0);
     // Delayed on the scene, not on this layer: going to the background pauses the battle, and a delay
     // joining actions the pause holds would keep the lost connection hidden until the player resumes.
     Node* host = getParent() ? getParent() : this;

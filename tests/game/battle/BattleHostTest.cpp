@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/bridge/HostRecord.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,80 @@ TEST_F(OnlineBattleTest, BothReachingFiveInTheSameFrameCountLoseBoth)
     EXPECT_EQ(calls(), std::vector<std::string>{"sendMultiplayerMessage|EL" + std::to_string(game->getFrameCounter())});
 }
 
+// The other device's "E" "W" is handled in the frame of our own fifth point, before our tap: it is judged
+// after its wait, with the score and end frame of then, so the one with fewer frames wins and the other's
+// rule (the same, on our "E" "W") makes it lose.
+TEST_F(OnlineBattleTest, TheOthersEndArrivingInTheFrameOfOurFifthPointIsJudgedWithOurEnd)
+{
+    struct Case {
+        const char* name;
+        int otherFramesMore;  // the other device's frame count against ours
+        bool weWin;
+    };
+    for (const Case& c : {Case{"the other reached five later", 30, true},
+                          Case{"the other reached five sooner", -30, false}}) {
+        SCOPED_TRACE(c.name);
+        play();
+        game->getBottomArea()->updateScore(4);
+        const int ourEnd = game->getFrameCounter() + 1;  // the tap lands in the next frame
+        post("multiplayer_Ready", "EW" + std::to_string(ourEnd + c.otherFramesMore));
+        tap(bottomTarget());
+        ASSERT_EQ(game->getBattleState(), MainGame::kOver);
+        ASSERT_EQ(game->getEndFrame(), ourEnd);
+        seconds(0.2f);
+        TouchArea* bottom = game->getBottomArea();
+        EXPECT_EQ(bottom->getChildByTag(TouchArea::kWinTag)->isVisible(), c.weWin);
+        EXPECT_EQ(bottom->getChildByTag(TouchArea::kLoseTag)->isVisible(), !c.weWin);
+        EXPECT_EQ(game->getTopArea()->getChildByTag(TouchArea::kWinTag)->isVisible(), !c.weWin);
+        const std::vector<std::string> sent = calls();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0], "sendMultiplayerMessage|EW" + std::to_string(ourEnd));
+        EXPECT_EQ(sent[2], std::string("sendMultiplayerMessage|") + (c.weWin ? "EW" : "EL") +
+                               std::to_string(game->getEndFrame()));
+    }
+}
+
+TEST_F(OnlineBattleTest, AnEndNobodyConfirmsShowsItsOwnResultAfterFiveSeconds)
+{
+    struct Case {
+        int scoreBefore;
+        bool weWin;
+    };
+    for (const Case& c : {Case{4, true}, Case{-4, false}}) {
+        SCOPED_TRACE(c.weWin ? "our fifth point" : "our fifth miss");
+        play();
+        made[0]->answer = c.weWin ? 1 : -1;
+        game->getBottomArea()->updateScore(c.scoreBefore);
+        tap(bottomTarget());
+        ASSERT_EQ(game->getBattleState(), MainGame::kOver);
+        TouchArea* bottom = game->getBottomArea();
+        seconds(4.8f);
+        EXPECT_FALSE(bottom->getChildByTag(TouchArea::kWinTag)->isVisible());
+        EXPECT_FALSE(bottom->getChildByTag(TouchArea::kLoseTag)->isVisible());
+        seconds(0.4f);
+        EXPECT_EQ(bottom->getChildByTag(TouchArea::kWinTag)->isVisible(), c.weWin);
+        EXPECT_EQ(bottom->getChildByTag(TouchArea::kLoseTag)->isVisible(), !c.weWin);
+        EXPECT_TRUE(game->getQuitPanel()->isVisible());
+        // A confirmation that comes after all changes nothing.
+        EXPECT_FALSE(engine::NotificationCenter::getInstance()->hasObserver(game, "multiplayer_Ready"));
+    }
+}
+
+TEST_F(OnlineBattleTest, AConfirmedEndIsNotShownAgainFiveSecondsLater)
+{
+    play();
+    game->getBottomArea()->updateScore(4);
+    tap(bottomTarget());
+    post("multiplayer_Ready", "EL" + std::to_string(game->getEndFrame() + 30));
+    seconds(0.2f);
+    ASSERT_TRUE(game->getBottomArea()->getChildByTag(TouchArea::kWinTag)->isVisible());
+    calls();
+    seconds(5.5f);
+    EXPECT_TRUE(game->getBottomArea()->getChildByTag(TouchArea::kWinTag)->isVisible());
+    EXPECT_FALSE(game->getBottomArea()->getChildByTag(TouchArea::kLoseTag)->isVisible());
+    EXPECT_TRUE(calls().empty());
+}
+
 TEST_F(OnlineBattleTest, AnEndFromTheOtherDeviceWhileBehindIsADefeat)
 {
     play();
@@ -226,6 +301,9 @@ TEST_F(OnlineBattleTest, GoingToTheBackgroundDropsTheConnectionAndShowsTheAlertO
             post("multiplayer_Ready", "GS2");
         }
         Common::handleOnPause();
+        const std::vector<std::string> sent = calls();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "leaveMultiplayerRoom|0"), sent.end())
+            << "the other device is told, instead of playing on alone";
         EXPECT_TRUE(game->getChildByTag(MainGame::kPausePanelTag)->isVisible());
         seconds(0.2f);
         int alerts = 0;
