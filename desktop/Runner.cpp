@@ -646,7 +646,8 @@ int Runner::runScript(std::istream& in)
             std::cerr << "line " << command.line << ": " << error << "\n";
             return 1;
         }
-        std::cout << output << "\n";
+        // Line by line, so a process reading along (another runner's test) sees each result as it comes.
+        std::cout << output << std::endl;
     }
     std::cout.flush();
     return 0;

@@ -251,6 +251,9 @@ TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)
     // Only the window prints its keys; a fallback to headless would say so instead.
     EXPECT_NE(err.str().find("A or Up taps for the top player"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("running headless"), std::string::npos) << err.str();
+    // The desktop host answers the launch's host calls.
+    EXPECT_EQ(err.str().find("host calls are skipped"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("host: full-screen ads prepared"), std::string::npos) << err.str();
     // The launch wrote the player's state into the chosen folder.
     EXPECT_TRUE(std::filesystem::exists(folder + "/save/UserDefaults.plist"));
     std::filesystem::remove_all(folder);

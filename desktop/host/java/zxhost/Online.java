@@ -43,6 +43,8 @@ public final class Online {
     static final int TIMEOUT_MS = 1500;
     static final int RESEND_MS = 300;
     static final int ROUND_MS = 300;
+    // ZX_HOST_TRACE=1 logs every game message sent and received.
+    static final boolean TRACE = System.getenv("ZX_HOST_TRACE") != null;
 
     enum State { IDLE, SEEKING, INVITING, ROOM }
 
@@ -616,6 +618,8 @@ public final class Online {
         volatile boolean closed;
         volatile long lastHeard = System.currentTimeMillis();
         private OutputStream out;
+        private final java.util.concurrent.LinkedBlockingQueue<String> outbox =
+            new java.util.concurrent.LinkedBlockingQueue<>(4096);
         // Sent and not yet acknowledged, by sequence number, with the time each was last sent.
         private final Map<Long, String> unacknowledged = new TreeMap<>();
         private final Map<Long, Long> sentAt = new TreeMap<>();
@@ -654,6 +658,7 @@ public final class Online {
                 return false;
             }
             daemon("host-peer", () -> read(in));
+            daemon("host-peer-writer", this::write);
             return true;
         }
 
@@ -683,22 +688,36 @@ public final class Online {
             }
         }
 
-        // Under the lock.
+        // Under the lock. Lines go out on the peer's own writer thread, so a peer that does not read stalls
+        // neither the engine's thread nor anyone else; one that falls far behind is let go.
         void sendLine(String text) {
             if (closed || out == null) {
                 return;
             }
-            try {
-                out.write((text + "\n").getBytes(StandardCharsets.US_ASCII));
-                out.flush();
-            } catch (IOException e) {
+            if (!outbox.offer(text + "\n")) {
                 closed = true;  // the reader thread reports it
+                closeQuietly(socket);
+            }
+        }
+
+        private void write() {
+            try {
+                while (true) {
+                    String line = outbox.take();
+                    out.write(line.getBytes(StandardCharsets.US_ASCII));
+                    if (outbox.isEmpty()) {
+                        out.flush();
+                    }
+                }
+            } catch (IOException | InterruptedException e) {
+                closed = true;
                 closeQuietly(socket);
             }
         }
 
         void sendMessage(String text) {
             long seq = nextSeq++;
+            if (TRACE) Host.log("trace: send " + seq + " " + text);
             unacknowledged.put(seq, text);
             sentAt.put(seq, System.currentTimeMillis());
             sendLine("M " + seq + " " + text);
@@ -725,7 +744,8 @@ public final class Online {
 
         // Each message reaches the game once and in order; repeats are dropped, early ones wait.
         void receive(long seq, String text) {
-            if (seq > delivered + 64) {
+            if (TRACE) Host.log("trace: got " + seq + " " + text + " delivered " + delivered);
+            if (seq > delivered + 1024) {
                 return;  // far ahead of anything sent in order: not held
             }
             if (seq > delivered) {
