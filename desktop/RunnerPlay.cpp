@@ -97,7 +97,11 @@ void Runner::startHost()
     host.services = options_.script.empty() || options_.network;
     host.peer = options_.peer;
     host.peerPort = options_.peerPort;
-    host.settings = options_.hostSettings;
+    // A script stays on this machine unless it asks for the network; its own settings still win.
+    if (!options_.script.empty() && !options_.network) {
+        host.settings.push_back("discovery.lan=off");
+    }
+    host.settings.insert(host.settings.end(), options_.hostSettings.begin(), options_.hostSettings.end());
     std::string why = host.classPath.empty() ? "the runner was built without a JDK" : "";
     if (why.empty()) {
         host_ = JavaHost::start(host, why);

@@ -63,11 +63,13 @@ public final class Online {
     private static boolean connected;
     private static Thread heartbeat;
     private static int discoveryPort;
+    private static boolean lanDiscovery;
     private static String peerHost;
     private static int peerPort;
 
     static void start() {
         discoveryPort = Host.number("discovery.port", 47631);
+        lanDiscovery = !"off".equals(Host.setting("discovery.lan", "on"));
         String peer = Host.setting("run.peer", "");
         if (!peer.isEmpty()) {
             int colon = peer.lastIndexOf(':');
@@ -503,6 +505,9 @@ public final class Online {
     }
 
     private static void broadcast(DatagramSocket socket, String text) {
+        if (!lanDiscovery) {
+            return;
+        }
         List<InetAddress> targets = new ArrayList<>();
         try {
             for (NetworkInterface nic : Collections.list(NetworkInterface.getNetworkInterfaces())) {
