@@ -1,40 +1,79 @@
-# System libraries, all from the packages that scripts/setup.sh installs.
-find_package(PkgConfig REQUIRED)
+# System libraries, all from the packages that scripts/setup.sh installs. Each one is required only by the
+# builds that use it: the host build (ZX_HOST_BUILD) needs neither SDL nor a test framework nor a JVM.
 find_package(Threads REQUIRED)
-
-find_package(GTest CONFIG QUIET)
-if(NOT GTest_FOUND)
-  find_package(GTest REQUIRED)
+if(NOT ANDROID)
+  find_package(PkgConfig REQUIRED)
 endif()
-find_package(benchmark QUIET)
 
+# Tests and benchmarks.
+if(ZX_BUILD_TESTS)
+  find_package(GTest CONFIG QUIET)
+  if(NOT GTest_FOUND)
+    find_package(GTest REQUIRED)
+  endif()
+  find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+endif()
+if(ZX_BUILD_BENCH)
+  find_package(benchmark QUIET)
+endif()
+
+# Every build: the engine and the game.
 find_package(CURL REQUIRED)
 find_package(RapidJSON QUIET)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 find_package(pugixml REQUIRED)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 find_package(Freetype REQUIRED)
-# Text: shaping, Thai word breaks and the installed fonts.
-pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
-pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
-pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)
 find_package(SQLite3 REQUIRED)
 find_package(OpenSSL QUIET)
-# Debian's headless JDK installs no default-java link, so FindJNI needs JAVA_HOME: take it from javac on PATH.
-if(NOT DEFINED ENV{JAVA_HOME})
-  find_program(ZX_JAVAC_PROGRAM javac)
-  if(ZX_JAVAC_PROGRAM)
-    file(REAL_PATH ${ZX_JAVAC_PROGRAM} _zx_javac)
-    get_filename_component(_zx_java_home ${_zx_javac} DIRECTORY)
-    get_filename_component(_zx_java_home ${_zx_java_home} DIRECTORY)
-    set(ENV{JAVA_HOME} ${_zx_java_home})
+# Text: shaping, Thai word breaks and the installed fonts. (The phone has no fontconfig: see docs/android.md.)
+if(NOT ANDROID)
+  pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+  pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+endif()
+
+# The renderer: OpenGL ES 2.0, and EGL to tell whether a context is current.
+if(ANDROID)
+  # The NDK has both libraries but no pkg-config files; the targets keep the names the engine links.
+  find_library(ZX_GLES2_LIBRARY GLESv2 REQUIRED)
+  find_library(ZX_EGL_LIBRARY EGL REQUIRED)
+  add_library(PkgConfig::GLES2 INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::GLES2 PROPERTIES INTERFACE_LINK_LIBRARIES ${ZX_GLES2_LIBRARY})
+  add_library(PkgConfig::EGL INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::EGL PROPERTIES INTERFACE_LINK_LIBRARIES ${ZX_EGL_LIBRARY})
+else()
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+  pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)
+endif()
+
+# The desktop window and message box, and the desktop audio backend.
+if(ZX_BUILD_DESKTOP OR ZX_AUDIO_BACKEND STREQUAL "sdl")
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
+if(ZX_AUDIO_BACKEND STREQUAL "sdl")
+  pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+endif()
+
+# JNI. The library only needs jni.h: the VM's functions come through the JavaVM/JNIEnv tables. libjvm and
+# javac are for the programs that create a VM themselves (tests, the desktop runner).
+if(ANDROID)
+  # jni.h is in the NDK's sysroot and the VM is the phone's own: nothing to find.
+else()
+  # Debian's headless JDK installs no default-java link, so FindJNI needs JAVA_HOME: take it from javac on PATH.
+  if(NOT DEFINED ENV{JAVA_HOME})
+    find_program(ZX_JAVAC_PROGRAM javac)
+    if(ZX_JAVAC_PROGRAM)
+      file(REAL_PATH ${ZX_JAVAC_PROGRAM} _zx_javac)
+      get_filename_component(_zx_java_home ${_zx_javac} DIRECTORY)
+      get_filename_component(_zx_java_home ${_zx_java_home} DIRECTORY)
+      set(ENV{JAVA_HOME} ${_zx_java_home})
+    endif()
+  endif()
+  # The headless JDK has no AWT, so only the VM is asked for.
+  find_package(JNI QUIET COMPONENTS JVM)
+  find_package(Java QUIET COMPONENTS Development)
+  if(ZX_BUILD_TESTS AND NOT (JNI_FOUND AND Java_JAVAC_EXECUTABLE))
+    message(FATAL_ERROR "The tests need libjvm and javac: install the JDK with scripts/setup.sh or set JAVA_HOME.")
   endif()
 endif()
-# Only jni.h and libjvm are needed (the headless JDK has no AWT).
-find_package(JNI QUIET COMPONENTS JVM)
-find_package(Java QUIET COMPONENTS Development)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h)

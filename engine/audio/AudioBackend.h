@@ -1,6 +1,8 @@
 #pragma once
 
-// Internal to engine_audio: what AudioEngine asks of the device or of the silent stand-in.
+// Internal to engine_audio: what AudioEngine asks of the device or of the silent stand-in. The device
+// backend is one source file per platform that defines openDeviceAudioBackend (SDL2_mixer on the desktop,
+// none in a build without sound); the build picks the file.
 
 #include <memory>
 #include <string>
@@ -24,8 +26,8 @@ public:
     virtual void stopEffects() = 0;
 };
 
-// Null with `reason` filled when no device can be opened.
-std::unique_ptr<AudioBackend> openSdlAudioBackend(std::string& reason);
+// The build's device backend; null with `reason` filled when no device can be opened.
+std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& reason);
 std::unique_ptr<AudioBackend> makeSilentAudioBackend();
 
 } // namespace engine

@@ -44,7 +44,7 @@ AudioBackend& AudioEngine::backend()
         backend_ = makeSilentAudioBackend();
     } else {
         std::string reason;
-        backend_ = openSdlAudioBackend(reason);
+        backend_ = openDeviceAudioBackend(reason);
         if (!backend_) {
             log("No audio device (%s): sounds are silent.", reason.c_str());
             backend_ = makeSilentAudioBackend();

@@ -10,9 +10,9 @@ class AudioBackend;
 
 // Background music (one track, looping or once, with pause and volume) and one-shot effects.
 // Files are found through FileUtils (bare names through the search paths, full paths as they are).
-// Plays on the audio device through SDL2_mixer; when no device can be opened, or when asked to (the
-// environment variable ZX_AUDIO=silent or setBackend(Backend::Silent)), a silent backend keeps the same
-// state without making a sound. Every request is recorded so tests can see what was asked for.
+// Plays on the audio device through the build's device backend (SDL2_mixer on the desktop; a build without
+// one is silent); when no device can be opened, or when asked to (the environment variable ZX_AUDIO=silent
+// or setBackend(Backend::Silent)), a silent backend keeps the same state without making a sound. Every request is recorded so tests can see what was asked for.
 // Main thread only.
 class AudioEngine {
 public:

@@ -93,7 +93,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioBackend> openSdlAudioBackend(std::string& reason)
+std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& reason)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();

@@ -2,8 +2,6 @@
 
 #include "engine/base/Log.h"
 
-#include <SDL.h>
-
 namespace engine {
 
 namespace {
@@ -37,17 +35,6 @@ void MessageBox::show(const std::string& text, const std::string& title)
 void MessageBox::setPresenter(Presenter presenter) { state().presenter = std::move(presenter); }
 
 bool MessageBox::hasPresenter() { return static_cast<bool>(state().presenter); }
-
-MessageBox::Presenter MessageBox::sdlPresenter(SDL_Window* window)
-{
-    return [window](const std::string& text, const std::string& title) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window) != 0) {
-            log("Failed to show the message box: %s.", SDL_GetError());
-            return false;
-        }
-        return true;
-    };
-}
 
 const std::vector<MessageBox::Record>& MessageBox::getShownMessages() { return state().shown; }
 

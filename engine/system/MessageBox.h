@@ -8,9 +8,9 @@ struct SDL_Window;
 
 namespace engine {
 
-// The platform's own message box (text and title, one OK button). Whoever owns a window registers a
-// presenter that shows a desktop dialog; with none (headless, tests) or when the presenter fails, the
-// message becomes a log line. Every message is recorded so tests can see what the player was told.
+// The platform's own message box (text and title, one OK button). Whoever owns the screen registers a
+// presenter: the desktop window a desktop dialog, the phone's host entry the host's own dialog. With none
+// (headless, tests) or when the presenter fails, the message becomes a log line. Every message is recorded so tests can see what the player was told.
 // Main thread only.
 class MessageBox {
 public:
@@ -28,7 +28,7 @@ public:
     // An empty presenter goes back to log lines.
     static void setPresenter(Presenter presenter);
     static bool hasPresenter();
-    // A modal SDL dialog over the window (null: not parented).
+    // A modal SDL dialog over the window (null: not parented). Desktop builds only (engine_system_sdl).
     static Presenter sdlPresenter(SDL_Window* window);
 
     static const std::vector<Record>& getShownMessages();

@@ -1,0 +1,339 @@
+#include "engine/host/HostEntry.h"
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Log.h"
+#include "engine/host/HostJava.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/system/MessageBox.h"
+#include "engine/ui/TextInput.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;
+
+struct HostState {
+    // The calls before launch may come from the host's UI thread while its GL thread starts.
+    std::mutex launchMutex;
+    HostEntry::ApplicationFactory factory;
+    std::string resourceFolder;
+    std::string writableFolder;
+    // Set once, after engineThread: a reader that sees it set may read the thread.
+    std::atomic<bool> launched{false};
+    std::thread::id engineThread;
+
+    // The engine's thread only, from launch on.
+    std::unique_ptr<Application> application;
+    std::unique_ptr<Renderer> renderer;
+    std::map<int, Vec2> pointersDown; // design units
+    bool paused = false;
+    bool finished = false;
+    bool inFrame = false;
+    bool clockKnown = false;
+    int64_t lastFrameNanos = 0;
+};
+
+// Never destroyed: the host may still call while the process exits.
+HostState& state()
+{
+    static HostState* instance = new HostState();
+    return *instance;
+}
+
+bool refuse(const char* call, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+bool refuse(const char* call, const char* format, ...)
+{
+    char reason[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    log("Refused the host's %s: %s.", call, reason);
+    return false;
+}
+
+// Null when a call after launch may go on; otherwise why not.
+const char* notRunning(HostState& s, bool whilePaused)
+{
+    if (!s.launched.load(std::memory_order_acquire)) return "the game has not been launched (no surface yet)";
+    if (std::this_thread::get_id() != s.engineThread) return "it came from a thread other than the engine's";
+    if (s.finished) return "the game has finished";
+    if (s.paused && !whilePaused) return "the game is in the background";
+    return nullptr;
+}
+
+bool isWritableFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool setFolder(const char* call, const char* path, bool writable, std::string& out)
+{
+    HostState& s = state();
+    std::lock_guard<std::mutex> lock(s.launchMutex);
+    if (s.launched.load()) return refuse(call, "the game has launched; its folders are fixed");
+    if (!path || !*path) return refuse(call, "no path");
+    std::string folder(path);
+    if (writable ? !isWritableFolder(folder) : !isFolder(folder)) {
+        return refuse(call, writable ? "'%s' is not a writable folder" : "'%s' is not a folder", path);
+    }
+    if (folder.back() != '/') folder += '/';
+    out = folder;
+    return true;
+}
+
+void finishHost(HostState& s)
+{
+    if (s.finished) return;
+    s.finished = true;
+    log("The game has ended: the host is asked to finish.");
+    hostjava::finish();
+}
+
+} // namespace
+
+bool HostEntry::setApplicationFactory(ApplicationFactory factory)
+{
+    HostState& s = state();
+    std::lock_guard<std::mutex> lock(s.launchMutex);
+    s.factory = std::move(factory);
+    return true;
+}
+
+bool HostEntry::setResourceFolder(const char* path)
+{
+    return setFolder("resource folder", path, false, state().resourceFolder);
+}
+
+bool HostEntry::setWritableFolder(const char* path)
+{
+    return setFolder("writable folder", path, true, state().writableFolder);
+}
+
+bool HostEntry::surfaceCreated(int width, int height)
+{
+    const char* call = "surface created";
+    HostState& s = state();
+    std::lock_guard<std::mutex> lock(s.launchMutex);
+    if (s.launched.load()) return refuse(call, "the surface exists already");
+    if (width <= 0 || height <= 0) return refuse(call, "frame size %dx%d", width, height);
+    if (s.resourceFolder.empty()) return refuse(call, "the resource folder has not been given");
+    if (s.writableFolder.empty()) return refuse(call, "the writable folder has not been given");
+    if (!s.factory) return refuse(call, "no application is registered");
+    if (!GLContext::isCurrent()) return refuse(call, "no GL context is current on this thread");
+
+    FileUtils* files = FileUtils::getInstance();
+    files->setSearchPaths({s.resourceFolder});
+    files->setWritablePath(s.writableFolder);
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(float(width), float(height)));
+
+    s.application = s.factory();
+    if (!s.application) return refuse(call, "the application could not be created");
+
+    GLContext::markCurrent(true);
+    s.renderer = std::make_unique<Renderer>(true);
+    director->setRenderer(s.renderer.get());
+    MessageBox::setPresenter(hostjava::showMessageBox);
+    TextInput::setKeyboardListener(hostjava::showKeyboard);
+
+    s.engineThread = std::this_thread::get_id();
+    s.launched.store(true, std::memory_order_release);
+    log("Host surface %dx%d: launching.", width, height);
+    if (!s.application->applicationDidFinishLaunching()) {
+        log("The application did not launch.");
+        finishHost(s);
+    }
+    return true;
+}
+
+bool HostEntry::surfaceChanged(int width, int height)
+{
+    const char* call = "surface changed";
+    HostState& s = state();
+    if (const char* why = notRunning(s, true)) return refuse(call, "%s", why);
+    if (width <= 0 || height <= 0) return refuse(call, "frame size %dx%d", width, height);
+    Director::getInstance()->setFrameSize(Size(float(width), float(height)));
+    return true;
+}
+
+bool HostEntry::drawFrame(int64_t hostNanos)
+{
+    const char* call = "frame";
+    HostState& s = state();
+    if (const char* why = notRunning(s, false)) return refuse(call, "%s", why);
+    if (s.inFrame) return refuse(call, "a frame is running already");
+    Director* director = Director::getInstance();
+    double dt = director->getAnimationInterval();
+    if (s.clockKnown) {
+        if (hostNanos < s.lastFrameNanos) {
+            return refuse(call, "the host's clock went back from %lld ns to %lld ns",
+                          static_cast<long long>(s.lastFrameNanos), static_cast<long long>(hostNanos));
+        }
+        // Unsigned: exact for any two clock readings in order.
+        uint64_t elapsed = static_cast<uint64_t>(hostNanos) - static_cast<uint64_t>(s.lastFrameNanos);
+        dt = std::min(kMaxFrameTime, static_cast<double>(elapsed) / 1e9);
+    }
+    s.lastFrameNanos = hostNanos;
+    s.clockKnown = true;
+
+    s.inFrame = true;
+    director->mainLoop(static_cast<float>(dt));
+    s.inFrame = false;
+    if (director->isEnded()) finishHost(s);
+    return true;
+}
+
+const char* HostEntry::phaseName(TouchPhase phase)
+{
+    switch (phase) {
+    case TouchPhase::Began: return "touches began";
+    case TouchPhase::Moved: return "touches moved";
+    case TouchPhase::Ended: return "touches ended";
+    case TouchPhase::Cancelled: return "touches cancelled";
+    }
+    return "touches";
+}
+
+bool HostEntry::readyForInput(const char* call)
+{
+    if (const char* why = notRunning(state(), false)) return refuse(call, "%s", why);
+    return true;
+}
+
+bool HostEntry::touches(TouchPhase phase, const std::vector<Pointer>& pointers)
+{
+    const char* call = phaseName(phase);
+    if (!readyForInput(call)) return false;
+    if (pointers.empty()) return refuse(call, "no pointers");
+    HostState& s = state();
+    Director* director = Director::getInstance();
+    bool all = true;
+    for (const Pointer& p : pointers) {
+        if (p.id < 0) {
+            all = refuse(call, "pointer %d has a negative id", p.id);
+            continue;
+        }
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            all = refuse(call, "pointer %d is at (%g, %g)", p.id, double(p.x), double(p.y));
+            continue;
+        }
+        auto down = s.pointersDown.find(p.id);
+        Vec2 design = director->pixelToDesign(Vec2(p.x, p.y));
+        if (phase == TouchPhase::Began) {
+            if (down != s.pointersDown.end()) {
+                all = refuse(call, "pointer %d is down already", p.id);
+                continue;
+            }
+            s.pointersDown[p.id] = design;
+            director->queueTouchBegan(p.id, design);
+            continue;
+        }
+        if (down == s.pointersDown.end()) {
+            all = refuse(call, "pointer %d is not down", p.id);
+            continue;
+        }
+        if (phase == TouchPhase::Moved) {
+            down->second = design;
+            director->queueTouchMoved(p.id, design);
+        } else {
+            s.pointersDown.erase(down);
+            if (phase == TouchPhase::Ended) {
+                director->queueTouchEnded(p.id, design);
+            } else {
+                director->queueTouchCancelled(p.id, design);
+            }
+        }
+    }
+    return all;
+}
+
+bool HostEntry::backKey()
+{
+    if (!readyForInput("back key")) return false;
+    Director::getInstance()->queueBackKey();
+    return true;
+}
+
+bool HostEntry::pause()
+{
+    const char* call = "pause";
+    HostState& s = state();
+    if (const char* why = notRunning(s, true)) return refuse(call, "%s", why);
+    if (s.paused) return refuse(call, "the game is in the background already");
+    if (s.inFrame) return refuse(call, "a frame is running");
+    s.paused = true;
+    // Fingers on the screen are lost when the app leaves it; handlers hear so when it comes back.
+    Director* director = Director::getInstance();
+    for (const auto& entry : s.pointersDown) director->queueTouchCancelled(entry.first, entry.second);
+    s.pointersDown.clear();
+    s.application->applicationDidEnterBackground();
+    return true;
+}
+
+bool HostEntry::resume()
+{
+    const char* call = "resume";
+    HostState& s = state();
+    if (const char* why = notRunning(s, true)) return refuse(call, "%s", why);
+    if (!s.paused) return refuse(call, "the game is not in the background");
+    if (s.inFrame) return refuse(call, "a frame is running");
+    s.paused = false;
+    // The time spent in the background is not a frame.
+    s.clockKnown = false;
+    s.application->applicationWillEnterForeground();
+    return true;
+}
+
+bool HostEntry::insertText(const char* utf8)
+{
+    const char* call = "text";
+    if (!readyForInput(call)) return false;
+    if (!utf8 || !*utf8) return refuse(call, "no text");
+    if (!TextInput::insertText(utf8)) return refuse(call, "no edit box has the keyboard");
+    return true;
+}
+
+bool HostEntry::deleteBackward()
+{
+    const char* call = "delete backward";
+    if (!readyForInput(call)) return false;
+    if (!TextInput::deleteBackward()) return refuse(call, "no edit box has the keyboard");
+    return true;
+}
+
+bool HostEntry::textDone()
+{
+    const char* call = "text done";
+    if (!readyForInput(call)) return false;
+    if (!TextInput::submit()) return refuse(call, "no edit box has the keyboard");
+    return true;
+}
+
+} // namespace engine

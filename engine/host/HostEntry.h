@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Application;
+
+// The phone's host activity drives the engine through the native methods of one Java class of ours,
+// kJavaClass (its source is engine/host/java): folders, the GL surface, frames with the host's clock,
+// touches, the back key, pause and resume, typed text. The engine calls back static methods of the same
+// class: finish() when the game has ended, showMessageBox(text, title) for message boxes and
+// showKeyboard(open, numeric) for the edit box's keyboard.
+//
+// The order is fixed: both folders, then the surface (which creates the registered application and
+// launches it on the calling thread, the host's GL thread, with the host's GL context current), then
+// frames and input on that same thread until the game ends. A call out of order, from another thread or
+// with a bad argument does nothing but write one log line ("Refused the host's <call>: <reason>.") and
+// returns false. The game keeps process-wide state, so it launches once per process.
+class HostEntry {
+public:
+    static constexpr const char* kJavaClass = "org/zxengine/EngineHost";
+
+    using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
+    // The library's glue says which application the surface launches. Returns true, so that it can be
+    // called from a namespace-scope initialiser.
+    static bool setApplicationFactory(ApplicationFactory factory);
+
+    // Before launch only: an existing folder (a null or empty path is refused). Resources are found
+    // under the resource folder; user defaults and other saved files go to the writable folder, which
+    // must be writable.
+    static bool setResourceFolder(const char* path);
+    static bool setWritableFolder(const char* path);
+
+    // Frame size in pixels. The first call creates the application and launches it; a second one is
+    // refused (the host keeps its GL context across pause and resume).
+    static bool surfaceCreated(int width, int height);
+    static bool surfaceChanged(int width, int height);
+    // One director frame. hostNanos is the host's monotonic clock; the frame time is the time since the
+    // previous frame (at most 0.1 s; the animation interval for the first frame and the first after a
+    // resume). A clock that goes back is refused. After the frame in which the game ends, the host is told
+    // to finish.
+    static bool drawFrame(int64_t hostNanos);
+
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    // Pixel coordinates, origin at the top left, as the host's view reports them.
+    struct Pointer {
+        int id = 0;
+        float x = 0.f;
+        float y = 0.f;
+    };
+    // Several pointers in one call, as the phone delivers them. Each pointer that does not fit (a negative
+    // id, a coordinate that is not finite, a pointer already down that goes down again, or one that is not
+    // down that moves or goes up) is left out with a log line; the others are delivered by the next frame.
+    // True when every pointer was taken.
+    static bool touches(TouchPhase phase, const std::vector<Pointer>& pointers);
+    // Whether input may come now; when not, the refusal is logged under the call's name.
+    static bool readyForInput(const char* call);
+    static const char* phaseName(TouchPhase phase);
+
+    static bool backKey();
+    // To the background and back. Pausing cancels the pointers that are down; frames and input wait for
+    // the resume.
+    static bool pause();
+    static bool resume();
+
+    // Typed text for the edit box that has the keyboard (refused when none has it).
+    static bool insertText(const char* utf8);
+    static bool deleteBackward();
+    static bool textDone();
+};
+
+} // namespace engine

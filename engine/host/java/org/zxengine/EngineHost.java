@@ -1,0 +1,74 @@
+package org.zxengine;
+
+// The engine's side of the phone's host activity. The activity (through its GL view) calls the native
+// methods, all on its GL thread once the surface exists; the engine calls the static methods below on that
+// same thread and they go to the activity's listener. Every native returns false when the engine refused the
+// call (out of order, from another thread, or with a bad argument); the reason is in the log.
+public final class EngineHost {
+    // What the activity does for the engine.
+    public interface Listener {
+        // The game has ended (for example the player confirmed leaving it): close the activity. The game
+        // launches once per process, so the process should end with it.
+        void finish();
+
+        // A message box with one button; false when it could not be shown.
+        boolean showMessageBox(String text, String title);
+
+        // Opens or closes the soft keyboard for the edit box that has the keyboard focus.
+        void showKeyboard(boolean open, boolean numeric);
+    }
+
+    private static volatile Listener listener;
+
+    public static void setListener(Listener newListener) {
+        listener = newListener;
+    }
+
+    // Before the surface: where the resources are, where saved files go.
+    public static native boolean nativeSetResourceFolder(String path);
+    public static native boolean nativeSetWritableFolder(String path);
+
+    // The first one launches the game (frame size in pixels; the GL context is current on this thread).
+    public static native boolean nativeSurfaceCreated(int width, int height);
+    public static native boolean nativeSurfaceChanged(int width, int height);
+    // One frame; hostNanos from a monotonic clock (System.nanoTime()).
+    public static native boolean nativeDrawFrame(long hostNanos);
+
+    // Pointer ids and pixel coordinates (origin at the top left), several pointers per call.
+    public static native boolean nativeTouchesBegan(int[] ids, float[] xs, float[] ys);
+    public static native boolean nativeTouchesMoved(int[] ids, float[] xs, float[] ys);
+    public static native boolean nativeTouchesEnded(int[] ids, float[] xs, float[] ys);
+    public static native boolean nativeTouchesCancelled(int[] ids, float[] xs, float[] ys);
+    public static native boolean nativeBackKey();
+
+    // The activity goes to the background and comes back.
+    public static native boolean nativePause();
+    public static native boolean nativeResume();
+
+    // Typed text for the edit box.
+    public static native boolean nativeInsertText(String text);
+    public static native boolean nativeDeleteBackward();
+    public static native boolean nativeTextDone();
+
+    // Called by the engine.
+    static void finish() {
+        Listener current = listener;
+        if (current != null) {
+            current.finish();
+        }
+    }
+
+    static boolean showMessageBox(String text, String title) {
+        Listener current = listener;
+        return current != null && current.showMessageBox(text, title);
+    }
+
+    static void showKeyboard(boolean open, boolean numeric) {
+        Listener current = listener;
+        if (current != null) {
+            current.showKeyboard(open, numeric);
+        }
+    }
+
+    private EngineHost() {}
+}
