@@ -177,6 +177,14 @@ jfloatArray floats(std::initializer_list<jfloat> values)
     return array;
 }
 
+bool claimLaunch()
+{
+    static bool claimed = false;
+    if (claimed) return false;
+    claimed = true;
+    return true;
+}
+
 std::string resourceFolder()
 {
     return ZX_RESOURCE_DIR;

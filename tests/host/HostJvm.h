@@ -34,6 +34,10 @@ std::string resourceFolder();
 std::string writableFolder();
 std::string runFolder();
 
+// The library launches once per process; ctest runs every test in a process of its own. False (and the
+// test should skip) when an earlier test of this process launched it already.
+bool claimLaunch();
+
 // Everything written to standard error (the library's log) while it lives.
 class StderrCapture {
 public:

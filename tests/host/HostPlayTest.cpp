@@ -90,7 +90,8 @@ protected:
 
 TEST_F(HostPlay, LaunchesToTheMainMenuPlaysPracticeAndGoesToTheBackground)
 {
-    launchToMainMenu();
+    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    ASSERT_NO_FATAL_FAILURE(launchToMainMenu());
     expectInOrder(calls(), {
                                "Activity.initFullScreenAds(Ljava/lang/String;)V",
                                "Activity.cancelLocalNotification(I)V|0",
@@ -152,7 +153,8 @@ TEST_F(HostPlay, LaunchesToTheMainMenuPlaysPracticeAndGoesToTheBackground)
 
 TEST_F(HostPlay, TheExitDialogsYesAsksTheHostToFinish)
 {
-    launchToMainMenu();
+    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    ASSERT_NO_FATAL_FAILURE(launchToMainMenu());
     calls();
 
     // The back key on the main menu opens the exit dialog; Yes ends the game.
