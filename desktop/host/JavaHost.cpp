@@ -34,11 +34,12 @@ void Java_com_vorlaneworks_zantrixmain_TapjoyXBridge_earnedTapPoints(JNIEnv*, jo
 void Java_com_tessaly_base_AdMobHelper_initJNI(JNIEnv*, jobject, jobject);
 }
 
-// The JVM handles SIGSEGV itself (null checks, safepoints); under AddressSanitizer let it, and leave the
-// VM's own allocations, which it keeps until exit, out of the leak report.
+// The JVM handles SIGSEGV itself (null checks, safepoints); under AddressSanitizer let it. The leak check
+// stays off in the runner: its tracer cannot stop the VM's threads at exit and crashes. The game's own leaks
+// are caught by the in-process game tests, which run without a VM.
 extern "C" const char* __asan_default_options()
 {
-    return "handle_segv=0:allow_user_segv_handler=1";
+    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
 }
 extern "C" const char* __lsan_default_suppressions()
 {
