@@ -108,6 +108,9 @@ private:
     engine::MenuItem* makeCharItem(int n, const engine::Vec2& position, float rotationY, bool dimmed);
     void setArrowEnabled(int tag, bool enabled);
     void refreshPriceLabel();
+    // The carousel's step has ended: the card behind leaves, the one ahead takes the centre and the incoming
+    // card its place; the arrow with tag arrowTag opens again (both when a card came in).
+    void settleShift(engine::MenuItem*& behind, engine::MenuItem*& ahead, int arrowTag);
 
     int page_ = kPageMain;
     int current_ = 0;
