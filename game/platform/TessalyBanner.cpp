@@ -18,8 +18,8 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "platform/EmbeddedPictures.h"
 #include "platform/FVCSResponse.h"
-#include "platform/TessalyBannerImages.h"
 #include "platform/UserProfileHelper.h"
 #include "platform/Utils.h"
 

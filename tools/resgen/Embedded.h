@@ -13,7 +13,7 @@ Image bannerClose();                 // 84 x 84
 Image bannerClosePressed();          // 35 x 37
 Image bannerLoading();               // 120 x 120
 
-// Writes a C++ source defining each of them as PNG bytes (TessalyLogoImages, TessalyBannerImages).
+// Writes a C++ source defining each of them as PNG bytes, as game/platform/EmbeddedPictures.h declares them.
 bool writeEmbeddedSource(const std::string& path);
 
 } // namespace resgen
