@@ -86,13 +86,8 @@ void StoreMenu::refreshPriceLabel()
     }
 }
 
-void StoreMenu::showCharPage()
+void StoreMenu::showCharPage(Menu* menu, const Size& size)
 {
-    Menu* menu = pageMenu();
-    if (!menu) {
-        return;
-    }
-    const Size size = Common::getVisibleSize();
     const float w = size.width;
     const float h = size.height;
 

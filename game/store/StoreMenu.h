@@ -98,11 +98,12 @@ public:
 private:
     engine::Menu* pageMenu() const;
     void addCloseButton();
-    void showMainPage();
-    void showCharPage();
-    void showMissionPage();
-    void showSpecialPage();
-    void showCocoaPage();
+    // Each page fills the page menu, laid out in the visible size.
+    void showMainPage(engine::Menu* menu, const engine::Size& size);
+    void showCharPage(engine::Menu* menu, const engine::Size& size);
+    void showMissionPage(engine::Menu* menu, const engine::Size& size);
+    void showSpecialPage(engine::Menu* menu, const engine::Size& size);
+    void showCocoaPage(engine::Menu* menu, const engine::Size& size);
     void addRow(const std::string& text, void (StoreMenu::*handler)(engine::Ref*), int y, const char* reward);
     void showNotEnoughCocoa(int tag);
     engine::MenuItem* makeCharItem(int n, const engine::Vec2& position, float rotationY, bool dimmed);
