@@ -2,7 +2,7 @@
 
 // The pictures the library carries inside itself, as PNG bytes: the platform's splash logos and what the
 // event and banner layers show before anything is downloaded. The resource generator draws them into a
-// source file of the build (zx-resgen --embedded).
+// source file of the build (tools/resgen/embedded).
 
 #include <cstddef>
 

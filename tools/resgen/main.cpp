@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "Audio.h"
-#include "Embedded.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "Manifest.h"
@@ -58,8 +57,7 @@ bool copyFont(const std::string& from, const std::string& to)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: zx-resgen --out DIR [--font FILE [--font FALLBACK...]] [--espeak PROGRAM]\n"
-                 "       zx-resgen --embedded FILE.cpp   (the pictures the library carries inside itself)\n");
+                 "usage: zx-resgen --out DIR [--font FILE [--font FALLBACK...]] [--espeak PROGRAM]\n");
 }
 
 } // namespace
@@ -72,18 +70,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--embedded") {
-            const std::string path = next();
-            if (path.empty()) {
-                usage();
-                return 2;
-            }
-            if (!writeEmbeddedSource(path)) {
-                std::fprintf(stderr, "Failed to write '%s'.\n", path.c_str());
-                return 1;
-            }
-            return 0;
-        }
         if (a == "--out") out = next();
         else if (a == "--font") fonts.push_back(next());
         else if (a == "--espeak") espeak = next();
