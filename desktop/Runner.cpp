@@ -31,6 +31,18 @@
 
 namespace {
 
+int countNodes(const engine::Node* node)
+{
+    if (node == nullptr) {
+        return 0;
+    }
+    int count = 1;
+    for (const engine::Node* child : node->getChildren()) {
+        count += countNodes(child);
+    }
+    return count;
+}
+
 // Tags of the battle's player halves and of the menu holding each half's tap target.
 constexpr int kMainLayerTag = 8;
 constexpr int kTopAreaTag = 107;
@@ -680,8 +692,11 @@ int Runner::runDemo()
             lastScene = now;
         }
     }
-    std::printf("after %.2f s the running scene is:\n%s\n", total / 60.0,
-                Inspector::dumpTree(director->getRunningScene()).c_str());
-    std::printf("game state: %s\n", Inspector::dumpGameData().c_str());
+    // A few lines to read; the whole tree and state are there for scripts (dump, gamedata).
+    engine::Scene* scene = director->getRunningScene();
+    engine::Node* layer = scene != nullptr ? scene->getChildByTag(kMainLayerTag) : nullptr;
+    std::printf("after %.2f s: %s on stage (%d nodes), cocoa %d, writable folder %s\n", total / 60.0,
+                layer != nullptr ? Inspector::className(layer).c_str() : (scene != nullptr ? "a scene" : "nothing"),
+                countNodes(scene), GameData::cocoa, engine::FileUtils::getInstance()->getWritablePath().c_str());
     return 0;
 }

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Builds the runner and plays: a window when a display exists, a headless demo otherwise.
+# Options after the script's name go to the runner (see README, "The runner").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "play: checking the packages (scripts/setup.sh)"
 bash scripts/setup.sh >/dev/null
+
+echo "play: configuring build/default"
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" >/dev/null
+
+# Only the runner and what it loads (the game library, the generated resources), not the tests. The first
+# build takes a few minutes; the progress lines show how far it is.
+echo "play: building the runner and its resources"
+cmake --build --preset default --target zantrix-runner -j "$(nproc)"
+
 runner=build/default/desktop/zantrix-runner
 if [ ! -x "$runner" ]; then
-  echo "play: the runner is not built yet" >&2
+  echo "play: the runner is not built" >&2
   exit 1
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$runner" "$@"
-else
-  # The demo plays a whole practice battle and writes a few screenshots of it.
-  exec "$runner" --headless --demo --draw --seconds 90 "$@"
 fi
+
+# The demo plays a whole practice battle and writes a few screenshots of it, into a folder of its own: the
+# player's saved game is left alone.
+demo=$(mktemp -d "${TMPDIR:-/tmp}/zantrix-demo.XXXXXX")
+echo "play: no display, so a 90 s headless demo; its files go to $demo"
+exec "$runner" --headless --demo --draw --seconds 90 --writable "$demo" "$@"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameApp.h"
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/MainGame.h"
 #include "battle/statements/Statement10.h"
 #include "battle/statements/Statement11.h"

@@ -24,6 +24,26 @@ std::string withoutExtension(const std::string& path)
     return path.substr(0, dot);
 }
 
+enum class SheetFile { Failed, Cached, Read };
+
+// Finds the sheet's file and, unless the cache already holds that sheet, reads its property list. Failed
+// (logged) when the file is missing or is not a property list.
+template <class Loaded>
+SheetFile readSheet(const std::string& plist, const Loaded& loaded, std::string& full, ValueDict& sheet)
+{
+    full = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (full.empty()) {
+        log("Failed to load sprite sheet '%s': file not found.", plist.c_str());
+        return SheetFile::Failed;
+    }
+    if (loaded.count(full)) return SheetFile::Cached;
+    if (!PropertyList::readFile(full, sheet)) {
+        log("Failed to load sprite sheet '%s': not a property list.", plist.c_str());
+        return SheetFile::Failed;
+    }
+    return SheetFile::Read;
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
@@ -50,17 +70,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile)
 {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (full.empty()) {
-        log("Failed to load sprite sheet '%s': file not found.", plist.c_str());
-        return false;
-    }
-    if (framesBySheet_.count(full)) return true;
+    std::string full;
     ValueDict sheet;
-    if (!PropertyList::readFile(full, sheet)) {
-        log("Failed to load sprite sheet '%s': not a property list.", plist.c_str());
-        return false;
-    }
+    SheetFile found = readSheet(plist, framesBySheet_, full, sheet);
+    if (found != SheetFile::Read) return found == SheetFile::Cached;
     std::string picture = textureFile;
     if (picture.empty()) {
         const Value* metadata = sheet.find("metadata");
@@ -83,17 +96,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("Failed to load sprite sheet '%s': no texture.", plist.c_str());
         return false;
     }
-    std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (full.empty()) {
-        log("Failed to load sprite sheet '%s': file not found.", plist.c_str());
-        return false;
-    }
-    if (framesBySheet_.count(full)) return true;
+    std::string full;
     ValueDict sheet;
-    if (!PropertyList::readFile(full, sheet)) {
-        log("Failed to load sprite sheet '%s': not a property list.", plist.c_str());
-        return false;
-    }
+    SheetFile found = readSheet(plist, framesBySheet_, full, sheet);
+    if (found != SheetFile::Read) return found == SheetFile::Cached;
     return addSpriteFramesWithDictionary(sheet, texture, full) > 0;
 }
 

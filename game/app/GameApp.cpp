@@ -42,19 +42,6 @@ namespace {
 
 const char* const kCurrencyItem = "currency_cocoa";
 
-struct CharacterEntry {
-    int number;
-    int price;
-    bool always;
-};
-
-// Characters 1..18: price in currency units, and whether they come unlocked.
-const CharacterEntry kCharacters[] = {
-    {1, 0, true},   {2, 0, true},   {3, 3, false},  {4, 0, true},   {5, 0, true},   {6, 3, false},
-    {7, 8, false},  {8, 3, false},  {9, 3, false},  {10, 5, false}, {11, 5, false}, {12, 5, false},
-    {13, 3, false}, {14, 1, true},  {15, 1, true},  {16, 5, false}, {17, 8, false}, {18, 8, false},
-};
-
 void onBalanceChanged(const std::string& item, int balance)
 {
     if (item != kCurrencyItem) {
@@ -65,16 +52,29 @@ void onBalanceChanged(const std::string& item, int balance)
                                                                 engine::ValueObject::create(engine::Value(balance)));
 }
 
+// The shared services build scenes through the registry without knowing the application shell. Set before
+// main, so that a registry put in place by hand (tests) is reached as well.
+bool sceneFromRegistry(int id, engine::Scene*& scene)
+{
+    if (GameApp::sceneManager == nullptr) {
+        return false;
+    }
+    scene = GameApp::sceneManager->createScene(id);
+    return true;
+}
+
+const bool kSceneSourceSet = (Common::setSceneSource(&sceneFromRegistry), true);
+
 } // namespace
 
 bool GameApp::isCharacterAlwaysUnlocked(int n)
 {
-    return n >= 1 && n <= GameData::kCharacters && kCharacters[n - 1].always;
+    return GameData::isCharacterAlwaysUnlocked(n);
 }
 
 int GameApp::characterPrice(int n)
 {
-    return n >= 1 && n <= GameData::kCharacters ? kCharacters[n - 1].price : -1;
+    return GameData::characterPrice(n);
 }
 
 void GameApp::registerScenes(SceneManager* manager)
@@ -153,8 +153,8 @@ bool GameApp::applicationDidFinishLaunching()
         GameData::charLock[i] = 0;
         GameData::charPrice[i] = -1;
     }
-    for (const CharacterEntry& c : kCharacters) {
-        GameData::charPrice[c.number] = c.price;
+    for (int n = 1; n <= GameData::kCharacters; ++n) {
+        GameData::charPrice[n] = GameData::characterPrice(n);
     }
 
     struct tm local = engine::Clock::localNow();

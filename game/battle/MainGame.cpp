@@ -2,7 +2,7 @@
 #include "battle/MainGameOnline.h"
 
 #include "battle/CharacterSelection.h"
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/TouchArea.h"
 #include "battle/TouchEffect.h"
 #include "battle/statements/StatementBase.h"

@@ -129,6 +129,9 @@ private:
     void goNextStatement();
     void endBattle(TouchArea* area, bool won);
     void finishCurrent();
+    // The confirmed end of an online battle: both results and the end panel shown, the end and its frame sent
+    // to the other device.
+    void endOnline(bool won);
     void leaveToMainMenu();
     void stopObserving();
     void afterDelay(float seconds, void (MainGame::*fn)());

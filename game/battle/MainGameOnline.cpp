@@ -188,36 +188,28 @@ void MainGame::finishCurrent()
 
 void MainGame::MultiplayerGameEndWin()
 {
-    finishCurrent();
-    if (topArea) {
-        topArea->showResult(false);
-    }
-    if (bottomArea) {
-        bottomArea->showResult(true);
-    }
-    if (quitPanel) {
-        quitPanel->setVisible(true);
-    }
-    endFrame = frameCounter;
-    sendMessage("E", 'W', frameCounter);
-    stopObserving();
-    showEndPanel();
+    endOnline(true);
 }
 
 void MainGame::MultiplayerGameEndLose()
 {
+    endOnline(false);
+}
+
+void MainGame::endOnline(bool won)
+{
     finishCurrent();
     if (topArea) {
-        topArea->showResult(true);
+        topArea->showResult(!won);
     }
     if (bottomArea) {
-        bottomArea->showResult(false);
+        bottomArea->showResult(won);
     }
     if (quitPanel) {
         quitPanel->setVisible(true);
     }
     endFrame = frameCounter;
-    sendMessage("E", 'L', frameCounter);
+    sendMessage("E", won ? 'W' : 'L', frameCounter);
     stopObserving();
     showEndPanel();
 }

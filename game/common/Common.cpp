@@ -1,7 +1,5 @@
 #include "common/Common.h"
 
-#include "app/GameApp.h"
-#include "app/SceneManager.h"
 #include "bridge/HostBridge.h"
 #include "common/EventHandler.h"
 #include "common/GameData.h"
@@ -34,12 +32,29 @@ void Common::reset()
     Vorlane_loginmessage.clear();
 }
 
+namespace {
+
+Common::SceneSource g_sceneSource = nullptr;
+
+} // namespace
+
+void Common::setSceneSource(SceneSource source)
+{
+    g_sceneSource = source;
+}
+
+engine::Scene* Common::createScene(int id)
+{
+    engine::Scene* scene = nullptr;
+    return g_sceneSource != nullptr && g_sceneSource(id, scene) ? scene : nullptr;
+}
+
 void Common::changeScene(int id)
 {
-    if (GameApp::sceneManager == nullptr) {
+    engine::Scene* scene = nullptr;
+    if (g_sceneSource == nullptr || !g_sceneSource(id, scene)) {
         return;
     }
-    engine::Scene* scene = GameApp::sceneManager->createScene(id);
     if (scene == nullptr) {
         // An unregistered ID leaves the running scene in place.
         engine::log("Failed to change scene '%d': no scene is registered under it.", id);

@@ -24,6 +24,12 @@ public:
     static constexpr size_t kMultiplayerMessageSize = 52;  // including the terminating zero
 
     static void changeScene(int id);
+    // A fresh scene for the ID from the scene registry, or null when none is registered (or no registry).
+    static engine::Scene* createScene(int id);
+    // How changeScene and createScene reach the scene registry, which the application shell owns: builds the
+    // scene of the ID into scene (null when none is registered) and returns false while there is no registry.
+    using SceneSource = bool (*)(int id, engine::Scene*& scene);
+    static void setSceneSource(SceneSource source);
     // A new scene with a new T as its main layer, or null when either cannot be made.
     template <class T>
     static engine::Scene* sceneWith()

@@ -26,6 +26,33 @@ bool GameData::showAds = true;
 int GameData::showMenu = 0;
 float GameData::restTime = 0.0f;
 
+namespace {
+
+struct CharacterEntry {
+    int number;
+    int price;
+    bool always;
+};
+
+// Characters 1..18: price in currency units, and whether they come unlocked.
+const CharacterEntry kCharacterTable[] = {
+    {1, 0, true},   {2, 0, true},   {3, 3, false},  {4, 0, true},   {5, 0, true},   {6, 3, false},
+    {7, 8, false},  {8, 3, false},  {9, 3, false},  {10, 5, false}, {11, 5, false}, {12, 5, false},
+    {13, 3, false}, {14, 1, true},  {15, 1, true},  {16, 5, false}, {17, 8, false}, {18, 8, false},
+};
+
+} // namespace
+
+bool GameData::isCharacterAlwaysUnlocked(int n)
+{
+    return n >= 1 && n <= kCharacters && kCharacterTable[n - 1].always;
+}
+
+int GameData::characterPrice(int n)
+{
+    return n >= 1 && n <= kCharacters ? kCharacterTable[n - 1].price : -1;
+}
+
 void GameData::reset()
 {
     langType = 0;

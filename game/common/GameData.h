@@ -49,6 +49,10 @@ public:
     // Copies at most 49 characters and always terminates.
     static void setReferralId(const char* text);
 
+    // The character table: prices and the characters unlocked without purchase.
+    static bool isCharacterAlwaysUnlocked(int n);
+    static int characterPrice(int n);
+
     // A statement takes part in a battle when its state is 1 or 3.
     static bool isPlayed(int lockState) { return (lockState & ~2) == 1; }
     static bool isStatementPlayed(int n);

@@ -1,7 +1,5 @@
 #include "menus/EndingScene.h"
 
-#include "app/GameApp.h"
-#include "app/SceneManager.h"
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
@@ -92,7 +90,7 @@ void EndingScene::buttonOKPressed(Ref*)
 
 void EndingScene::buttonNoPressed(Ref*)
 {
-    Scene* menu = GameApp::sceneManager ? GameApp::sceneManager->createScene(kMainMenuScene) : nullptr;
+    Scene* menu = Common::createScene(kMainMenuScene);
     if (!menu) {
         // No main menu in this build: stay here rather than leave an empty screen.
         return;

@@ -3,7 +3,6 @@
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/UserDefaultKeys.h"
-#include "engine/base/Value.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -12,12 +11,6 @@
 #include "platform/Utils.h"
 
 namespace Tessaly {
-
-InternalBannerScene::Settings* InternalBannerScene::Settings::create(const std::string& name,
-                                                                     const std::string& value, int time)
-{
-    return engine::createAutoreleased<Settings>(name, value, time);
-}
 
 engine::Scene* InternalBannerScene::scene()
 {
@@ -31,7 +24,7 @@ InternalBannerScene* InternalBannerScene::create()
 
 bool InternalBannerScene::init()
 {
-    if (!engine::Layer::init()) {
+    if (!BannerLayer::init()) {
         return false;
     }
     Banner::setUpLayer(this, Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); }));
@@ -40,7 +33,7 @@ bool InternalBannerScene::init()
 
 void InternalBannerScene::onEnter()
 {
-    engine::Layer::onEnter();
+    BannerLayer::onEnter();
     if (closed_) {
         return;
     }
@@ -77,51 +70,24 @@ void InternalBannerScene::processPicture(const std::string& address)
     Banner::placeBanner(this, sprite);
 }
 
-void InternalBannerScene::showBanner(engine::Sprite* sprite)
-{
-    Banner::showBanner(this, sprite);
-}
-
 bool InternalBannerScene::onTouchBegan(engine::Touch*)
 {
-    if (touchesDown_++ > 0) {
+    if (!takeTap()) {
         return true;
     }
-    Tessaly::logEvent("ClickedBanner");
     if (action_.empty()) {
         return true;
     }
-    auto* center = engine::NotificationCenter::getInstance();
-    if (Banner::startsWith(action_, "buy:")) {
-        center->postNotification("InternalBannerScene_click");
-        Banner::storeReceiveItem(Banner::afterColon(action_));
-    } else if (Banner::startsWith(action_, "shp:")) {
-        center->postNotification("InternalBannerShop_click",
-                                 engine::ValueObject::create(engine::Value(Banner::afterColon(action_))));
-    } else if (Banner::startsWith(action_, "url:")) {
+    if (tapStoreAction(action_, "InternalBannerScene_click", "InternalBannerShop_click")) {
+        return true;
+    }
+    if (Banner::startsWith(action_, "url:")) {
         Banner::openAdvertised(engine::UserDefaults::getInstance()->getStringForKey(Keys::kBannerPackageId, ""),
                                Banner::afterColon(action_));
     } else if (Banner::startsWith(action_, "http")) {
         Tessaly::openURL(action_.c_str());
     }
     return true;
-}
-
-void InternalBannerScene::onTouchEnded(engine::Touch*)
-{
-    if (touchesDown_ > 0) {
-        --touchesDown_;
-    }
-}
-
-void InternalBannerScene::onTouchCancelled(engine::Touch* touch)
-{
-    onTouchEnded(touch);
-}
-
-void InternalBannerScene::onBackKeyPressed()
-{
-    close();
 }
 
 void InternalBannerScene::close(engine::Ref*)

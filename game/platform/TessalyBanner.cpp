@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "bridge/HostBridge.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
@@ -19,8 +18,8 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "platform/EmbeddedPictures.h"
 #include "platform/FVCSResponse.h"
-#include "platform/TessalyBannerImages.h"
 #include "platform/UserProfileHelper.h"
 #include "platform/Utils.h"
 
@@ -57,7 +56,7 @@ int itemNumber(const std::string& item, const char* prefix, int last)
 int charItem(const std::string& item)
 {
     const int n = itemNumber(item, "unlock_char_", GameData::kCharacters);
-    return n != 0 && !GameApp::isCharacterAlwaysUnlocked(n) ? n : 0;
+    return n != 0 && !GameData::isCharacterAlwaysUnlocked(n) ? n : 0;
 }
 
 int statementItem(const std::string& item)

@@ -11,7 +11,6 @@
 #include "common/Common.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
@@ -50,11 +49,6 @@ std::string member(const rapidjson::Value& event, const char* name)
 
 } // namespace
 
-TessalyEvent::Settings* TessalyEvent::Settings::create(const std::string& name, const std::string& value, int time)
-{
-    return engine::createAutoreleased<Settings>(name, value, time);
-}
-
 engine::Scene* TessalyEvent::scene()
 {
     return Common::sceneWith<TessalyEvent>();
@@ -65,14 +59,9 @@ TessalyEvent* TessalyEvent::create()
     return engine::createAutoreleased<TessalyEvent>();
 }
 
-TessalyEvent::~TessalyEvent()
-{
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
-}
-
 bool TessalyEvent::init()
 {
-    if (!engine::Layer::init()) {
+    if (!BannerLayer::init()) {
         return false;
     }
     char version[100] = "";
@@ -84,9 +73,7 @@ bool TessalyEvent::init()
         Banner::setUpLayer(this, Banner::buildCloseButton([this](engine::Ref* sender) { this->close(sender); }));
     Banner::addLoadingIndicator(this, close);
 
-    auto* center = engine::NotificationCenter::getInstance();
-    center->addObserver(this, &TessalyEvent::onUserInit, "UserProfileHelper_inituser");
-    center->addObserver(this, &TessalyEvent::onUserProfile, "UserProfileHelper_profile");
+    observeUserRegistration();
 
     schedule(&TessalyEvent::tick);
     return true;
@@ -94,7 +81,7 @@ bool TessalyEvent::init()
 
 void TessalyEvent::onEnter()
 {
-    engine::Layer::onEnter();
+    BannerLayer::onEnter();
     // Asked as the host expects; the answer changes nothing here.
     Tessaly::isFullScreenAdsLoaded();
     sendEventListRequest();
@@ -103,11 +90,8 @@ void TessalyEvent::onEnter()
 
 void TessalyEvent::onExit()
 {
-    // A late answer of the profile service must not reach a layer that has gone.
-    auto* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, "UserProfileHelper_inituser");
-    center->removeObserver(this, "UserProfileHelper_profile");
-    engine::Layer::onExit();
+    stopObservingUserRegistration();
+    BannerLayer::onExit();
 }
 
 std::string TessalyEvent::eventListUrl(int version)
@@ -295,11 +279,6 @@ void TessalyEvent::onHttpRequestBannerCompleted(engine::HttpClient*, engine::Htt
     }
 }
 
-void TessalyEvent::showBanner(engine::Sprite* sprite)
-{
-    Banner::showBanner(this, sprite);
-}
-
 void TessalyEvent::tick(float)
 {
     if (isSkipped(0)) {
@@ -310,21 +289,16 @@ void TessalyEvent::tick(float)
 
 bool TessalyEvent::onTouchBegan(engine::Touch*)
 {
-    if (touchesDown_++ > 0) {
+    if (!takeTap()) {
         return true;
     }
-    Tessaly::logEvent("ClickedBanner");
     if (action_.empty()) {
         return true;
     }
-    auto* center = engine::NotificationCenter::getInstance();
-    if (Banner::startsWith(action_, "buy:")) {
-        center->postNotification("TessalyEvent_click");
-        Banner::storeReceiveItem(Banner::afterColon(action_));
-    } else if (Banner::startsWith(action_, "shp:")) {
-        center->postNotification("TessalyEvent_shopclick",
-                                 engine::ValueObject::create(engine::Value(Banner::afterColon(action_))));
-    } else if (Banner::startsWith(action_, "url:")) {
+    if (tapStoreAction(action_, "TessalyEvent_click", "TessalyEvent_shopclick")) {
+        return true;
+    }
+    if (Banner::startsWith(action_, "url:")) {
         if (!packageId_.empty()) {
             engine::UserDefaults::getInstance()->setStringForKey(Keys::kBannerPackageId, packageId_);
         }
@@ -333,37 +307,10 @@ bool TessalyEvent::onTouchBegan(engine::Touch*)
     return true;
 }
 
-void TessalyEvent::onTouchEnded(engine::Touch*)
-{
-    if (touchesDown_ > 0) {
-        --touchesDown_;
-    }
-}
-
-void TessalyEvent::onTouchCancelled(engine::Touch* touch)
-{
-    onTouchEnded(touch);
-}
-
-void TessalyEvent::onBackKeyPressed()
-{
-    close();
-}
-
 void TessalyEvent::close(engine::Ref*)
 {
     Banner::trackInstallOnClose();
     engine::NotificationCenter::getInstance()->postNotification("TessalyEvent_close");
-}
-
-void TessalyEvent::onUserInit(engine::Ref* response)
-{
-    Banner::onUserInit(response);
-}
-
-void TessalyEvent::onUserProfile(engine::Ref* response)
-{
-    Banner::onUserProfile(response);
 }
 
 } // namespace Tessaly

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.h"
-#include "engine/scene/Layer.h"
-#include "platform/TessalyBanner.h"
+#include "platform/BannerLayer.h"
 
 namespace engine {
 class HttpClient;
@@ -20,43 +18,23 @@ namespace Tessaly {
 // Scene 11: fetches the platform's event list, shows the banner of event 0, caches every event's picture and
 // parameter for later showings, hands "set:" settings to the game and runs the one-time user registration.
 // It never removes itself: it posts "TessalyEvent_close" and whoever observes that changes the scene.
-class TessalyEvent : public engine::Layer {
+class TessalyEvent : public BannerLayer {
 public:
-    static constexpr int kBannerTag = Tessaly::Banner::kBannerTag;
-    static constexpr int kCloseMenuTag = Tessaly::Banner::kCloseMenuTag;
-    static constexpr int kCloseButtonTag = Tessaly::Banner::kCloseButtonTag;
-    static constexpr int kLoadingTag = Tessaly::Banner::kLoadingTag;
-    static constexpr int kLoadingZ = Tessaly::Banner::kLoadingZ;
-    static constexpr int kBannerZ = Tessaly::Banner::kBannerZ;
-    static constexpr int kCloseMenuZ = Tessaly::Banner::kCloseMenuZ;
-    static constexpr size_t kTextSize = 500;
-
-    class Settings : public Tessaly::Banner::ServerSetting {
-    public:
-        static Settings* create(const std::string& name, const std::string& value, int time);
-    };
+    using Settings = Setting<TessalyEvent>;
 
     static engine::Scene* scene();
     static TessalyEvent* create();
-    ~TessalyEvent() override;
     bool init() override;
     void onEnter() override;
     void onExit() override;
 
     void tick(float dt);
-    void close(engine::Ref* sender = nullptr);
-    // Shows the sprite as the banner and sets the close button to half the banner's scale.
-    void showBanner(engine::Sprite* sprite);
+    void close(engine::Ref* sender = nullptr) override;
 
     bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchEnded(engine::Touch* touch) override;
-    void onTouchCancelled(engine::Touch* touch) override;
-    void onBackKeyPressed() override;
 
     void onHttpRequestEventCompleted(engine::HttpClient* client, engine::HttpResponse* response);
     void onHttpRequestBannerCompleted(engine::HttpClient* client, engine::HttpResponse* response);
-    void onUserInit(engine::Ref* response);
-    void onUserProfile(engine::Ref* response);
 
     int getVersion() const { return version_; }
     const std::string& getAction() const { return action_; }
@@ -78,8 +56,6 @@ private:
     std::string action_;
     std::string packageId_;
     std::vector<bool> skip_;
-    // Touches are taken one at a time: a second finger is claimed but does nothing.
-    int touchesDown_ = 0;
 };
 
 } // namespace Tessaly

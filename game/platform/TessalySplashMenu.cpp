@@ -7,7 +7,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "platform/TessalyLogoImages.h"
+#include "platform/EmbeddedPictures.h"
 #include "platform/Utils.h"
 
 namespace Tessaly {

@@ -53,12 +53,6 @@ std::string textMember(const rapidjson::Value& object, const char* name)
 
 } // namespace
 
-VorlaneBannerScene::Settings* VorlaneBannerScene::Settings::create(const std::string& name, const std::string& value,
-                                                                   int time)
-{
-    return engine::createAutoreleased<Settings>(name, value, time);
-}
-
 engine::Scene* VorlaneBannerScene::scene()
 {
     return Common::sceneWith<VorlaneBannerScene>();
@@ -69,23 +63,16 @@ VorlaneBannerScene* VorlaneBannerScene::create()
     return engine::createAutoreleased<VorlaneBannerScene>();
 }
 
-VorlaneBannerScene::~VorlaneBannerScene()
-{
-    engine::NotificationCenter::getInstance()->removeAllObservers(this);
-}
-
 bool VorlaneBannerScene::init()
 {
-    if (!engine::Layer::init()) {
+    if (!BannerLayer::init()) {
         return false;
     }
     const Banner::CloseButton close =
         Banner::setUpLayer(this, Banner::buildMakerCloseButton([this](engine::Ref* sender) { this->close(sender); }));
     Banner::addLoadingIndicator(this, close);
 
-    auto* center = engine::NotificationCenter::getInstance();
-    center->addObserver(this, &VorlaneBannerScene::onUserInit, "UserProfileHelper_inituser");
-    center->addObserver(this, &VorlaneBannerScene::onUserProfile, "UserProfileHelper_profile");
+    observeUserRegistration();
 
     schedule(&VorlaneBannerScene::tick);
     return true;
@@ -93,17 +80,15 @@ bool VorlaneBannerScene::init()
 
 void VorlaneBannerScene::onEnter()
 {
-    engine::Layer::onEnter();
+    BannerLayer::onEnter();
     sendImpression();
     Banner::registerUser();
 }
 
 void VorlaneBannerScene::onExit()
 {
-    auto* center = engine::NotificationCenter::getInstance();
-    center->removeObserver(this, "UserProfileHelper_inituser");
-    center->removeObserver(this, "UserProfileHelper_profile");
-    engine::Layer::onExit();
+    stopObservingUserRegistration();
+    BannerLayer::onExit();
 }
 
 std::string VorlaneBannerScene::impressionBody()
@@ -232,11 +217,6 @@ void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engin
     Banner::placeBanner(this, sprite);
 }
 
-void VorlaneBannerScene::showBanner(engine::Sprite* sprite)
-{
-    Banner::showBanner(this, sprite);
-}
-
 void VorlaneBannerScene::tick(float)
 {
     if (closed_) {
@@ -247,10 +227,9 @@ void VorlaneBannerScene::tick(float)
 
 bool VorlaneBannerScene::onTouchBegan(engine::Touch*)
 {
-    if (touchesDown_++ > 0) {
+    if (!takeTap()) {
         return true;
     }
-    Tessaly::logEvent("ClickedBanner");
     auto* defaults = engine::UserDefaults::getInstance();
     const std::string package = defaults->getStringForKey(Keys::kBannerPackageId, "");
     if (!package.empty()) {
@@ -260,23 +239,6 @@ bool VorlaneBannerScene::onTouchBegan(engine::Touch*)
     sendReport("click.php");
     Tessaly::openURL(defaults->getStringForKey(Keys::kBannerUrl, "").c_str());
     return true;
-}
-
-void VorlaneBannerScene::onTouchEnded(engine::Touch*)
-{
-    if (touchesDown_ > 0) {
-        --touchesDown_;
-    }
-}
-
-void VorlaneBannerScene::onTouchCancelled(engine::Touch* touch)
-{
-    onTouchEnded(touch);
-}
-
-void VorlaneBannerScene::onBackKeyPressed()
-{
-    close();
 }
 
 void VorlaneBannerScene::close(engine::Ref*)
@@ -290,16 +252,6 @@ void VorlaneBannerScene::close(engine::Ref*)
         sendReport("install.php");
     }
     engine::NotificationCenter::getInstance()->postNotification("VorlaneBannerScene_close");
-}
-
-void VorlaneBannerScene::onUserInit(engine::Ref* response)
-{
-    Banner::onUserInit(response);
-}
-
-void VorlaneBannerScene::onUserProfile(engine::Ref* response)
-{
-    Banner::onUserProfile(response);
 }
 
 } // namespace Vorlane

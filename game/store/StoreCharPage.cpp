@@ -86,13 +86,8 @@ void StoreMenu::refreshPriceLabel()
     }
 }
 
-void StoreMenu::showCharPage()
+void StoreMenu::showCharPage(Menu* menu, const Size& size)
 {
-    Menu* menu = pageMenu();
-    if (!menu) {
-        return;
-    }
-    const Size size = Common::getVisibleSize();
     const float w = size.width;
     const float h = size.height;
 
@@ -211,38 +206,25 @@ void StoreMenu::shiftCallback(Ref* sender)
 
 void StoreMenu::shiftAnimDone1()
 {
-    if (!right_) {
-        return;
-    }
-    if (left_ && left_->getParent()) {
-        left_->removeFromParentAndCleanup(true);
-    }
-    left_ = centre_;
-    centre_ = right_;
-    right_ = incoming_;
-    current_ = centre_->getTag() - kItemTagBase;
-    refreshPriceLabel();
-    centre_->setTarget(this, &StoreMenu::buyCharCallback);
-    if (incoming_) {
-        setArrowEnabled(kLeftArrowTag, true);
-        setArrowEnabled(kRightArrowTag, true);
-        incoming_ = nullptr;
-    } else {
-        setArrowEnabled(kRightArrowTag, true);
-    }
+    settleShift(left_, right_, kRightArrowTag);
 }
 
 void StoreMenu::shiftAnimDone2()
 {
-    if (!left_) {
+    settleShift(right_, left_, kLeftArrowTag);
+}
+
+void StoreMenu::settleShift(MenuItem*& behind, MenuItem*& ahead, int arrowTag)
+{
+    if (!ahead) {
         return;
     }
-    if (right_ && right_->getParent()) {
-        right_->removeFromParentAndCleanup(true);
+    if (behind && behind->getParent()) {
+        behind->removeFromParentAndCleanup(true);
     }
-    right_ = centre_;
-    centre_ = left_;
-    left_ = incoming_;
+    behind = centre_;
+    centre_ = ahead;
+    ahead = incoming_;
     current_ = centre_->getTag() - kItemTagBase;
     refreshPriceLabel();
     centre_->setTarget(this, &StoreMenu::buyCharCallback);
@@ -251,7 +233,7 @@ void StoreMenu::shiftAnimDone2()
         setArrowEnabled(kRightArrowTag, true);
         incoming_ = nullptr;
     } else {
-        setArrowEnabled(kLeftArrowTag, true);
+        setArrowEnabled(arrowTag, true);
     }
 }
 

@@ -56,14 +56,9 @@ void StoreMenu::addRow(const std::string& text, void (StoreMenu::*handler)(Ref*)
     }
 }
 
-void StoreMenu::showSpecialPage()
+void StoreMenu::showSpecialPage(Menu* menu, const Size& size)
 {
-    Menu* menu = pageMenu();
-    if (!menu) {
-        return;
-    }
     Tessaly::logEvent("SpecialOffer", 0);
-    const Size size = Common::getVisibleSize();
     if (Sprite* title = Sprite::createWithSpriteFrameName("special_offer_t.png")) {
         title->setPosition(size.width / 2, size.height / 2 + 460);
         menu->addChild(title);
@@ -85,13 +80,8 @@ void StoreMenu::showSpecialPage()
     addRow(data->stringFromKey("watch_video"), &StoreMenu::callbackVideoFreeCocoa, rowY(r), "+1");
 }
 
-void StoreMenu::showCocoaPage()
+void StoreMenu::showCocoaPage(Menu* menu, const Size& size)
 {
-    Menu* menu = pageMenu();
-    if (!menu) {
-        return;
-    }
-    const Size size = Common::getVisibleSize();
     if (Sprite* title = Sprite::createWithSpriteFrameName("buy_cocoa_t.png")) {
         title->setPosition(size.width / 2, size.height / 2 + 460);
         menu->addChild(title);

@@ -131,12 +131,17 @@ void StoreMenu::addCloseButton()
 
 void StoreMenu::showMenu()
 {
+    Menu* menu = pageMenu();
+    if (!menu) {
+        return;
+    }
+    const Size size = Common::getVisibleSize();
     switch (page_) {
-    case kPageMain: showMainPage(); break;
-    case kPageChars: showCharPage(); break;
-    case kPageMissions: showMissionPage(); break;
-    case kPageSpecial: showSpecialPage(); break;
-    case kPageCocoa: showCocoaPage(); break;
+    case kPageMain: showMainPage(menu, size); break;
+    case kPageChars: showCharPage(menu, size); break;
+    case kPageMissions: showMissionPage(menu, size); break;
+    case kPageSpecial: showSpecialPage(menu, size); break;
+    case kPageCocoa: showCocoaPage(menu, size); break;
     default: break;
     }
 }

@@ -98,16 +98,20 @@ public:
 private:
     engine::Menu* pageMenu() const;
     void addCloseButton();
-    void showMainPage();
-    void showCharPage();
-    void showMissionPage();
-    void showSpecialPage();
-    void showCocoaPage();
+    // Each page fills the page menu, laid out in the visible size.
+    void showMainPage(engine::Menu* menu, const engine::Size& size);
+    void showCharPage(engine::Menu* menu, const engine::Size& size);
+    void showMissionPage(engine::Menu* menu, const engine::Size& size);
+    void showSpecialPage(engine::Menu* menu, const engine::Size& size);
+    void showCocoaPage(engine::Menu* menu, const engine::Size& size);
     void addRow(const std::string& text, void (StoreMenu::*handler)(engine::Ref*), int y, const char* reward);
     void showNotEnoughCocoa(int tag);
     engine::MenuItem* makeCharItem(int n, const engine::Vec2& position, float rotationY, bool dimmed);
     void setArrowEnabled(int tag, bool enabled);
     void refreshPriceLabel();
+    // The carousel's step has ended: the card behind leaves, the one ahead takes the centre and the incoming
+    // card its place; the arrow with tag arrowTag opens again (both when a card came in).
+    void settleShift(engine::MenuItem*& behind, engine::MenuItem*& ahead, int arrowTag);
 
     int page_ = kPageMain;
     int current_ = 0;

@@ -24,13 +24,8 @@
 using namespace engine;
 using namespace storePages;
 
-void StoreMenu::showMissionPage()
+void StoreMenu::showMissionPage(Menu* menu, const Size& size)
 {
-    Menu* menu = pageMenu();
-    if (!menu) {
-        return;
-    }
-    const Size size = Common::getVisibleSize();
     const float w = size.width;
     const float h = size.height;
 

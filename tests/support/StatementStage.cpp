@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/render/Texture2D.h"

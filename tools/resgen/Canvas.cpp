@@ -381,12 +381,17 @@ void appendBytes(void* context, void* data, int size)
 
 } // namespace
 
+bool encodePng(const Image& img, std::vector<uint8_t>& out)
+{
+    std::vector<uint8_t> rgba = img.toRGBA8();
+    out.clear();
+    return stbi_write_png_to_func(appendBytes, &out, img.width(), img.height(), 4, rgba.data(), img.width() * 4) != 0;
+}
+
 bool writePng(const Image& img, const std::string& path)
 {
-    std::vector<uint8_t> rgba = img.toRGBA8(), png;
-    if (!stbi_write_png_to_func(appendBytes, &png, img.width(), img.height(), 4, rgba.data(), img.width() * 4))
-        return false;
-    return writeFileIfChanged(path, png);
+    std::vector<uint8_t> png;
+    return encodePng(img, png) && writeFileIfChanged(path, png);
 }
 
 bool writeJpg(const Image& img, const std::string& path, int quality)

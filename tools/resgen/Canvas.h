@@ -95,6 +95,7 @@ private:
     std::vector<float> px_;
 };
 
+bool encodePng(const Image& img, std::vector<uint8_t>& out);
 bool writePng(const Image& img, const std::string& path);
 bool writeJpg(const Image& img, const std::string& path, int quality);
 

@@ -1,6 +1,6 @@
 #include "battle/statements/Statement0.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/GameData.h"

@@ -1,6 +1,6 @@
 #include "battle/statements/Statement1.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/text/Label.h"

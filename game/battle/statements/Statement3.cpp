@@ -1,6 +1,6 @@
 #include "battle/statements/Statement3.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/sprites/Sprite.h"

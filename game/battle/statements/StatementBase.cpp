@@ -1,6 +1,6 @@
 #include "battle/statements/StatementBase.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/scene/Node.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "common/StaticData.h"
 #include "engine/base/RefPtr.h"
 #include "engine/text/Label.h"

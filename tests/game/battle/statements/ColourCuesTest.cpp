@@ -4,7 +4,7 @@
 
 #include "battle/statements/Statement2.h"
 #include "common/UserDefaultKeys.h"
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/sprites/RenderTexture.h"
 #include "engine/sprites/Sprite.h"

@@ -1,6 +1,6 @@
 #include "Statements10To12Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement11.h"
 #include "common/Common.h"
 #include "common/GameData.h"

@@ -1,6 +1,6 @@
 #include "Statements4To6Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement6.h"
 #include "common/GameData.h"
 #include "common/StaticData.h"

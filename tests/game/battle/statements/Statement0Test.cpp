@@ -1,7 +1,7 @@
 #include "game/battle/BattleFixture.h"
 
 #include "battle/CharacterSelection.h"
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/MainGame.h"
 #include "battle/statements/Statement0.h"
 #include "common/GameData.h"

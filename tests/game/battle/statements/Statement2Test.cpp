@@ -1,6 +1,6 @@
 #include "Statements1To3Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement2.h"
 #include "common/GameData.h"
 #include "common/StaticData.h"

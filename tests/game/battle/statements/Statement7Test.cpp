@@ -1,6 +1,6 @@
 #include "Statements7To9Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement7.h"
 #include "common/GameData.h"
 #include "common/StaticData.h"

@@ -1,6 +1,6 @@
 #include "Statements7To9Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement8.h"
 #include "common/GameData.h"
 #include "engine/base/RefPtr.h"

@@ -1,6 +1,6 @@
 #include "Statements7To9Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement9.h"
 #include "common/StaticData.h"
 #include "engine/text/Label.h"

@@ -1,6 +1,6 @@
 #include "Statements1To3Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 
 #include <cstdio>
 

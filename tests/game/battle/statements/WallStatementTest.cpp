@@ -1,6 +1,6 @@
 #include "Statements4To6Fixture.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/statements/Statement5.h"
 #include "common/GameData.h"
 #include "engine/sprites/Sprite.h"

@@ -1,4 +1,4 @@
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 
 #include "common/Common.h"
 
