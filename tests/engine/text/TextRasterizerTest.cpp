@@ -278,10 +278,12 @@ TEST_F(TextRasterizerTest, LongThaiSentenceWrapsAtWordBoundaries)
         auto next = std::upper_bound(words.begin(), words.end(), laidOut.lines[i - 1].endChar);
         size_t nextEnd = next == words.end() ? text.size() : *next;
         TextLayout longer;
+        TextStyle unwrapped;
+        unwrapped.fontSize = style.fontSize;
         ASSERT_TRUE(TextRasterizer::layout(
             sentence.substr(utf8::prefixBytes(sentence, laidOut.lines[i - 1].firstChar),
                             utf8::prefixBytes(sentence, nextEnd) - utf8::prefixBytes(sentence, laidOut.lines[i - 1].firstChar)),
-            sans(), TextStyle{style.fontSize}, longer));
+            sans(), unwrapped, longer));
         EXPECT_GT(longer.lines[0].width, 400.f) << "line " << i - 1 << " could have taken one more word";
     }
     // Glyphs of a line start at its own left edge.
