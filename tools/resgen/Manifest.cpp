@@ -894,8 +894,8 @@ std::vector<SheetDef> buildSheets()
     // Extras of the battle and the mission selection: the finished battle's buttons, the shapes that tell
     // the colour rule's five colours apart without their hue, and the switch that turns those shapes on.
     SheetDef extras{"extras", {}};
-    extras.frames.push_back(worded("button_times.png", [](Lang l) { return pillButton(360, 130, pal::blue, text("art_times", l), State::Normal); }));
-    extras.frames.push_back(worded("button_rematch.png", [](Lang l) { return pillButton(360, 130, pal::green, text("art_rematch", l), State::Normal); }));
+    extras.frames.push_back(worded("button_times.png", [](Lang l) { return pillButton(400, 130, pal::blue, text("art_times", l), State::Normal); }));
+    extras.frames.push_back(worded("button_rematch.png", [](Lang l) { return pillButton(400, 130, pal::green, text("art_rematch", l), State::Normal); }));
     for (int c = 0; c < 5; ++c) extras.frames.push_back(neutral(fmt("colour_cue_%d.png", c), [c] { return colourCue(c); }));
     extras.frames.push_back(neutral("button_cues_on.png", [] { return roundButton(150, pal::teal, iconShapes, State::Normal); }));
     extras.frames.push_back(neutral("button_cues_off.png", [] { return greyed(roundButton(150, pal::teal, iconShapes, State::Normal)); }));
