@@ -21,16 +21,28 @@ using namespace engine;
 
 namespace {
 
-constexpr float kPanelHeight = 760.f;
-constexpr float kPanelMaxWidth = 1000.f;
-// Half-local heights: the buttons between the score box and the pause target across the middle, the
-// panel over the upper part of the half, clear of the result picture at the player's edge.
+constexpr float kPanelWidth = 1000.f;
+// Half-local heights: the buttons between the score box and the pause target across the middle; the
+// panel hangs from just short of the middle, so that it reaches the result picture at the player's edge
+// only when the rules fill both rows.
 constexpr float kButtonY = 700.f;
-constexpr float kPanelY = 640.f;
-// The rules played, in two rows of six.
+constexpr float kPanelTop = 1020.f;
+constexpr float kSideMargin = 60.f;
+// The rules played, in up to two rows of six, each icon with who was faster on it below.
 constexpr int kIconsPerRow = 6;
 constexpr int kMaxIcons = 12;
-constexpr float kIconStep = 100.f;
+constexpr float kIconStep = 150.f;
+constexpr float kIconSize = 96.f;
+constexpr float kRowPitch = 150.f;
+// From the panel's top edge down.
+constexpr float kTitleDown = 50.f;
+constexpr float kHeaderDown = 122.f;
+constexpr float kFirstRowDown = 188.f;
+constexpr float kRowStep = 62.f;
+constexpr float kFasterDown = 446.f;
+constexpr float kFirstIconDown = 536.f;
+constexpr float kWhoBelowIcon = 72.f;
+constexpr float kBottomMargin = 50.f;
 
 std::string text(const char* key)
 {
@@ -114,7 +126,7 @@ bool BattleEndPanel::init(const ReactionTimes& times, bool offerRematch, const R
         Menu* menu = Menu::create();
         menu->setPosition(0.f, 0.f);
         half->addChild(menu, 0, kMenuTag);
-        const float timesX = offerRematch ? w / 2 - 210.f : w / 2;
+        const float timesX = offerRematch ? w / 2 - 225.f : w / 2;
         if (MenuItemImage* item = MenuItemImage::create("button_times.png", "", this, &BattleEndPanel::timesCallback)) {
             item->setPosition(timesX, kButtonY);
             menu->addChild(item, 0, kTimesTag);
@@ -122,14 +134,17 @@ bool BattleEndPanel::init(const ReactionTimes& times, bool offerRematch, const R
         if (offerRematch) {
             if (MenuItemImage* item =
                     MenuItemImage::create("button_rematch.png", "", this, &BattleEndPanel::rematchCallback)) {
-                item->setPosition(w / 2 + 210.f, kButtonY);
+                item->setPosition(w / 2 + 225.f, kButtonY);
                 menu->addChild(item, 0, kRematchTag);
             }
         }
         if (Node* picture = buildPanel(player, times)) {
             // A tap anywhere on the open panel closes it, and keeps that tap from the pause target below.
             MenuItemSprite* item = MenuItemSprite::create(picture, nullptr, nullptr, this, &BattleEndPanel::closeCallback);
-            item->setPosition(w / 2, kPanelY);
+            // Laid out at one width and shrunk to fit a narrower screen, so that no column runs into the next.
+            const float fit = std::fmin(1.f, (w - kSideMargin) / kPanelWidth);
+            item->setScale(fit);
+            item->setPosition(w / 2, kPanelTop - picture->getContentSize().height * fit / 2);
             item->setVisible(false);
             menu->addChild(item, 1, kPanelTag);
         }
@@ -139,8 +154,13 @@ bool BattleEndPanel::init(const ReactionTimes& times, bool offerRematch, const R
 
 Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
 {
-    const float pw = std::fmin(Common::getVisibleSize().width - 60.f, kPanelMaxWidth);
-    const float ph = kPanelHeight;
+    const std::vector<int> rules = times.rules();
+    const int count = std::min(static_cast<int>(rules.size()), kMaxIcons);
+    const int iconRows = (count + kIconsPerRow - 1) / kIconsPerRow;
+    const float pw = kPanelWidth;
+    // Only as tall as the rows it holds: a short battle leaves no empty band over the result picture.
+    const float ph = iconRows == 0 ? kFasterDown - kRowStep / 2 + kBottomMargin
+                                   : kFirstIconDown + kRowPitch * (iconRows - 1) + kWhoBelowIcon + kBottomMargin;
     Node* panel = nullptr;
     if (Scale9Sprite* background = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
         background->setInsetLeft(15.f);
@@ -157,13 +177,14 @@ Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
     const int rival = 1 - player;
     const ReactionTimes::Figures mine = times.figures(player);
     const ReactionTimes::Figures theirs = times.figures(rival);
-    const float you = pw * 0.64f;
-    const float them = pw * 0.87f;
+    // Wide enough apart for two four-digit times side by side, clear of the longest row name.
+    const float you = pw * 0.58f;
+    const float them = pw * 0.835f;
     const Vec2 centre(0.5f, 0.5f);
     const Vec2 left(0.f, 0.5f);
-    addLabel(panel, text("times_title"), 64, Vec2(pw / 2, ph - 55.f), centre);
-    addLabel(panel, text("times_you"), 48, Vec2(you, ph - 130.f), centre);
-    addLabel(panel, text("times_rival"), 48, Vec2(them, ph - 130.f), centre);
+    addLabel(panel, text("times_title"), 64, Vec2(pw / 2, ph - kTitleDown), centre);
+    addLabel(panel, text("times_you"), 48, Vec2(you, ph - kHeaderDown), centre);
+    addLabel(panel, text("times_rival"), 48, Vec2(them, ph - kHeaderDown), centre);
     struct Row {
         const char* key;
         std::string mine;
@@ -174,28 +195,29 @@ Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
         {"times_mean", milliseconds(mine.meanMs), milliseconds(theirs.meanMs)},
         {"times_fastest", milliseconds(mine.fastestMs), milliseconds(theirs.fastestMs)},
     };
-    float y = ph - 200.f;
+    float y = ph - kFirstRowDown;
     for (const Row& row : rows) {
         addLabel(panel, text(row.key), 44, Vec2(40.f, y), left);
         addLabel(panel, row.mine, 44, Vec2(you, y), centre);
         addLabel(panel, row.theirs, 44, Vec2(them, y), centre);
-        y -= 66.f;
+        y -= kRowStep;
     }
 
-    const std::vector<int> rules = times.rules();
-    addLabel(panel, text("times_faster"), 44, Vec2(pw / 2, 290.f), centre);
-    const int count = static_cast<int>(rules.size()) < kMaxIcons ? static_cast<int>(rules.size()) : kMaxIcons;
+    if (count == 0) {
+        return panel;
+    }
+    addLabel(panel, text("times_faster"), 44, Vec2(pw / 2, ph - kFasterDown), centre);
     for (int i = 0; i < count; ++i) {
         const int rule = rules[i];
         const int row = i / kIconsPerRow;
         const int inRow = std::min(kIconsPerRow, count - row * kIconsPerRow);
         const float x = pw / 2 + (static_cast<float>(i % kIconsPerRow) - (inRow - 1) / 2.f) * kIconStep;
-        const float y = 215.f - 110.f * static_cast<float>(row);
+        const float iconY = ph - kFirstIconDown - kRowPitch * static_cast<float>(row);
         char frame[40];
         std::snprintf(frame, sizeof frame, "statement%d_icon.png", rule);
         if (Sprite* icon = Sprite::createWithSpriteFrameName(frame)) {
-            icon->setScale(64.f / std::fmax(1.f, icon->getContentSize().width));
-            icon->setPosition(x, y);
+            icon->setScale(kIconSize / std::fmax(1.f, icon->getContentSize().width));
+            icon->setPosition(x, iconY);
             panel->addChild(icon, 1);
         }
         const int faster = times.fasterOn(rule);
@@ -207,7 +229,7 @@ Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
         } else if (faster == rival) {
             who = text("times_rival");
         }
-        addLabel(panel, who, 24, Vec2(x, y - 55.f), centre);
+        addLabel(panel, who, 34, Vec2(x, iconY - kWhoBelowIcon), centre);
     }
     return panel;
 }

@@ -735,6 +735,15 @@ void iconShapes(Image& img, float cx, float cy, float s, RGBA c)
     img.fillOutlined(cueShape(3, cx + s * 0.2f, cy + s * 0.22f, r), c, pal::ink, 3);
 }
 
+// Off as the sound button shows it: grey, with a red stroke through the shapes, so the state reads
+// without telling the colours apart.
+void iconShapesOff(Image& img, float cx, float cy, float s, RGBA c)
+{
+    iconShapes(img, cx, cy, s, c);
+    const float a = s * 0.42f;
+    img.fillOutlined(capsule(cx - a, cy + a, cx + a, cy - a, s * 0.07f), pal::red, pal::ink, 3);
+}
+
 std::vector<SheetDef> buildSheets()
 {
     std::vector<SheetDef> s;
@@ -894,11 +903,11 @@ std::vector<SheetDef> buildSheets()
     // Extras of the battle and the mission selection: the finished battle's buttons, the shapes that tell
     // the colour rule's five colours apart without their hue, and the switch that turns those shapes on.
     SheetDef extras{"extras", {}};
-    extras.frames.push_back(worded("button_times.png", [](Lang l) { return pillButton(360, 130, pal::blue, text("art_times", l), State::Normal); }));
-    extras.frames.push_back(worded("button_rematch.png", [](Lang l) { return pillButton(360, 130, pal::green, text("art_rematch", l), State::Normal); }));
+    extras.frames.push_back(worded("button_times.png", [](Lang l) { return pillButton(400, 130, pal::blue, text("art_times", l), State::Normal); }));
+    extras.frames.push_back(worded("button_rematch.png", [](Lang l) { return pillButton(400, 130, pal::green, text("art_rematch", l), State::Normal); }));
     for (int c = 0; c < 5; ++c) extras.frames.push_back(neutral(fmt("colour_cue_%d.png", c), [c] { return colourCue(c); }));
     extras.frames.push_back(neutral("button_cues_on.png", [] { return roundButton(150, pal::teal, iconShapes, State::Normal); }));
-    extras.frames.push_back(neutral("button_cues_off.png", [] { return greyed(roundButton(150, pal::teal, iconShapes, State::Normal)); }));
+    extras.frames.push_back(neutral("button_cues_off.png", [] { return roundButton(150, pal::grey, iconShapesOff, State::Normal); }));
     s.push_back(std::move(extras));
 
     // Pieces for the armature helper's default sheet.

@@ -20,8 +20,11 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "engine/ui/MenuItem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -323,6 +326,54 @@ TEST_F(BattleExtrasTest, OnlineEndOffersTimesOnlyWithThePeersCountsFromItsScores
     EXPECT_NE(text.find("Right taps | 1 | 2 | Wrong taps | 0 | 1 | Mean | 150 ms | - | Fastest | 150 ms | -"),
               std::string::npos)
         << text;
+}
+
+TEST_F(BattleExtrasTest, TimesPanelKeepsItsColumnsApartAndOnScreenOnANarrowPhone)
+{
+    // A tall phone: the design width shrinks to 946 while the height stays 2048.
+    setFrameSize(473, 1024);
+    const float width = Common::getVisibleSize().width;
+    ASSERT_LT(width, 950.f);
+    // Slow reactions, four digits in both columns, as a long rule gives them.
+    ReactionTimes times;
+    times.record(ReactionTimes::kTop, 4, true, 2566.7f);
+    times.record(ReactionTimes::kTop, 5, true, 1888.3f);
+    times.record(ReactionTimes::kBottom, 4, true, 1616.7f);
+    times.record(ReactionTimes::kBottom, 5, true, 2999.f);
+    BattleEndPanel* panel = BattleEndPanel::create(times, true, Rematch::Setup());
+    ASSERT_NE(panel, nullptr);
+
+    struct Box {
+        std::string text;
+        float left, right, middle;
+    };
+    for (int player : {ReactionTimes::kTop, ReactionTimes::kBottom}) {
+        SCOPED_TRACE(player);
+        MenuItem* item = panel->getItem(player, BattleEndPanel::kPanelTag);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->getChildren().empty());
+        std::vector<Box> boxes;
+        for (Node* child : item->getChildren().front()->getChildren()) {
+            auto* label = dynamic_cast<Label*>(child);
+            if (!label) {
+                continue;
+            }
+            // World corners; the top half is turned, so either may be the left one.
+            const Vec2 a = label->convertToWorldSpace(Vec2(0.f, 0.f));
+            const Vec2 b = label->convertToWorldSpace(Vec2(label->getContentSize().width, label->getContentSize().height));
+            boxes.push_back({label->getString(), std::min(a.x, b.x), std::max(a.x, b.x), (a.y + b.y) / 2});
+        }
+        ASSERT_GE(boxes.size(), 15u);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].left, 0.f) << boxes[i].text;
+            EXPECT_LE(boxes[i].right, width) << boxes[i].text;
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const bool sameRow = std::fabs(boxes[i].middle - boxes[j].middle) < 5.f;
+                const bool apart = boxes[i].right < boxes[j].left || boxes[j].right < boxes[i].left;
+                EXPECT_TRUE(!sameRow || apart) << "\"" << boxes[i].text << "\" runs into \"" << boxes[j].text << "\"";
+            }
+        }
+    }
 }
 
 TEST(ReactionTimes, FiguresPerPlayerAndRule)
