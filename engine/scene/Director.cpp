@@ -82,9 +82,11 @@ Size Director::getVisibleSize() const
 
 Vec2 Director::pixelToDesign(const Vec2& windowPixel) const
 {
-    if (frameSize_.height <= 0.f) return windowPixel;
-    float scale = designHeight_ / frameSize_.height;
-    return Vec2(windowPixel.x * scale, (frameSize_.height - windowPixel.y) * scale);
+    if (frameSize_.width <= 0.f || frameSize_.height <= 0.f) return windowPixel;
+    // Per axis, as the frame is drawn: a design size in whole units need not have the frame's exact aspect.
+    Size visible = getVisibleSize();
+    return Vec2(windowPixel.x * visible.width / frameSize_.width,
+                (frameSize_.height - windowPixel.y) * visible.height / frameSize_.height);
 }
 
 void Director::applyPendingScene()

@@ -135,13 +135,20 @@ bool GameApp::applicationDidFinishLaunching()
     Tessaly::initFullScreenAds();
 
     pDirector = engine::Director::getInstance();
-    // Fixed height: all 2048 units are shown and the width follows the frame's aspect, in whole units.
+    // The screens are laid out on 1152 x 2048 (9:16). A frame as wide or wider shows all 2048 units of height
+    // and the width follows its aspect; a narrower (taller) frame keeps the whole 1152 units of width and the
+    // height follows instead, so nothing placed from the centre runs off the sides. Whole units either way.
     engine::Size frame = pDirector->getFrameSize();
     if (frame.width > 0 && frame.height > 0) {
-        int designWidth = static_cast<int>(static_cast<double>(frame.width) * 2048 / frame.height);
-        pDirector->setDesignResolutionSize(static_cast<float>(designWidth), 2048);
+        if (static_cast<double>(frame.width) * kDesignHeight >= static_cast<double>(frame.height) * kDesignWidth) {
+            int designWidth = static_cast<int>(static_cast<double>(frame.width) * kDesignHeight / frame.height);
+            pDirector->setDesignResolutionSize(static_cast<float>(designWidth), kDesignHeight);
+        } else {
+            int designHeight = static_cast<int>(static_cast<double>(frame.height) * kDesignWidth / frame.width);
+            pDirector->setDesignResolutionSize(kDesignWidth, static_cast<float>(designHeight));
+        }
     } else {
-        pDirector->setDesignHeight(2048);
+        pDirector->setDesignHeight(kDesignHeight);
     }
 
     // Every launch starts in English, whatever the main menu stored.

@@ -16,6 +16,9 @@ class GameApp : public engine::Application {
 public:
     static SceneManager* sceneManager;
     static engine::Director* pDirector;
+    // The size every screen is laid out on (9:16); see the launch call for other shapes.
+    static constexpr int kDesignWidth = 1152;
+    static constexpr int kDesignHeight = 2048;
 
     GameApp();
     ~GameApp() override;

@@ -194,6 +194,7 @@ bool MainGame::init()
 
     if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
         background->setPosition(centre);
+        Common::coverScreen(background);
         addChild(background, 0, kBackgroundTag);
     }
 

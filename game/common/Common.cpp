@@ -16,6 +16,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -108,6 +109,31 @@ engine::Vec2 Common::getVisibleCenter()
 {
     engine::Size size = getVisibleSize();
     return engine::Vec2(size.width / 2, size.height / 2);
+}
+
+void Common::coverScreen(engine::Node* picture)
+{
+    if (picture == nullptr) {
+        return;
+    }
+    const engine::Size visible = getVisibleSize();
+    const engine::Size size = picture->getContentSize();
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    const float cover = std::max(visible.width / size.width, visible.height / size.height);
+    if (cover > 1.0f) {
+        picture->setScale(cover);
+    }
+}
+
+void Common::fitWidth(engine::Node* node, float width)
+{
+    if (node == nullptr) {
+        return;
+    }
+    const float natural = node->getContentSize().width;
+    node->setScale(natural > width && natural > 0 && width > 0 ? width / natural : 1.0f);
 }
 
 void Common::loadSheet(engine::Node* node, const char* name)

@@ -53,6 +53,11 @@ public:
     static engine::Size getFrameSize();
     static engine::Size getVisibleSize();
     static engine::Vec2 getVisibleCenter();
+    // Scales a full-screen picture centred on the screen up (never down) so that it covers the whole visible
+    // size, on screens taller or wider than the picture.
+    static void coverScreen(engine::Node* picture);
+    // Scales a node down (never up) so that its width fits; back to scale 1 when it fits as it is.
+    static void fitWidth(engine::Node* node, float width);
 
     static void loadMenu(engine::Node* node);
     static void loadDayPass(engine::Node* node);

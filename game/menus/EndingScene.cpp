@@ -46,6 +46,7 @@ bool EndingScene::init()
     const float h = visible.height;
     if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
         background->setPosition(Common::getVisibleCenter());
+        Common::coverScreen(background);
         addChild(background, 0);
     }
     Menu* menu = Menu::create();

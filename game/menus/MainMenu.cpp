@@ -49,17 +49,27 @@ const char* const kLoginNotification = "vorlane_login";
 const char* const kLoginPicture = "Vorlanelogin.png";
 const char* const kLogoutPicture = "Vorlanelogout.png";
 
-// Language items from the bottom up, with the push-notification language of each.
+// The language button and its column sit this far right of the centre, whole on a 1152-unit screen.
+constexpr float kLanguageX = 430.f;
+// The sound button keeps clear of the encyclopedia's.
+constexpr float kSoundX = 480.f;
+// The logo's top edge comes down under the version label, which keeps the top right corner.
+constexpr float kLogo1Top = 70.f;
+constexpr float kVersionTop = 8.f;
+constexpr float kVersionSize = 48.f;
+
+// Language items from the bottom up, with the push-notification language of each. They unfold above the
+// log-in button and clear of the Online button's caption.
 struct LanguageEntry {
     int tag;
     const char* code;
     float openY;
 };
 const LanguageEntry kLanguages[] = {
-    {MainMenu::kEnglishTag, "en", 320.f},
-    {MainMenu::kIndonesianTag, "id", 520.f},
-    {MainMenu::kThaiTag, "th", 720.f},
-    {MainMenu::kMalayTag, "my", 920.f},
+    {MainMenu::kEnglishTag, "en", 850.f},
+    {MainMenu::kIndonesianTag, "id", 990.f},
+    {MainMenu::kThaiTag, "th", 1130.f},
+    {MainMenu::kMalayTag, "my", 1270.f},
 };
 
 std::string languageFrame(int langType)
@@ -114,6 +124,7 @@ bool MainMenu::init()
 
     if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
         background->setPosition(w / 2, h / 2);
+        Common::coverScreen(background);
         addChild(background, 0);
     }
 
@@ -142,7 +153,7 @@ bool MainMenu::init()
         float y;
     };
     const Logo logos[] = {
-        {"screen_menu_logo1.png", 61, kLogo1Tag, h - 20},
+        {"screen_menu_logo1.png", 61, kLogo1Tag, h - kLogo1Top},
         {"screen_menu_logo2.png", 62, kLogo2Tag, h - 400},
         {"screen_menu_logo3.png", 63, kLogo3Tag, -1},
     };
@@ -206,24 +217,24 @@ bool MainMenu::init()
     addButton("button_pedia.png", "", w / 2 - 290, 120, kPediaTag, &MainMenu::pediaCallback);
     for (int i = 0; i < 4; ++i) {
         // Folded: stacked under the language button until it opens them.
-        if (MenuItemSprite* item = addButton(languageFrame(i), "", w / 2 + 470, 120, kLanguages[i].tag,
+        if (MenuItemSprite* item = addButton(languageFrame(i), "", w / 2 + kLanguageX, 120, kLanguages[i].tag,
                                              &MainMenu::langCallback)) {
             item->setEnabled(false);
             item->setVisible(false);
         }
     }
-    addButton(languageFrame(GameData::langType), "", w / 2 + 470, 120, kLanguageTag, &MainMenu::showLanguageMenu);
-    soundOnItem = addButton("button_sound_on.png", "button_sound_on_sm.png", w / 2 - 450, 120, 0,
+    addButton(languageFrame(GameData::langType), "", w / 2 + kLanguageX, 120, kLanguageTag, &MainMenu::showLanguageMenu);
+    soundOnItem = addButton("button_sound_on.png", "button_sound_on_sm.png", w / 2 - kSoundX, 120, 0,
                             &MainMenu::soundOffCallback);
-    soundOffItem = addButton("button_sound_off.png", "button_sound_off_sm.png", w / 2 - 450, 120, 0,
+    soundOffItem = addButton("button_sound_off.png", "button_sound_off_sm.png", w / 2 - kSoundX, 120, 0,
                              &MainMenu::soundOnCallback);
 
 
     char versionText[32];
     std::snprintf(versionText, sizeof versionText, "v%s.%d", Version::getVersion(), Version::getBuild());
-    if (Label* version = Common::createLabel(versionText, 60)) {
+    if (Label* version = Common::createLabel(versionText, kVersionSize)) {
         version->setAnchorPoint(Vec2(1.f, 1.f));
-        version->setPosition(w - 20, h - 20);
+        version->setPosition(w - 20, h - kVersionTop);
         addChild(version, 71);
     }
 
@@ -271,7 +282,7 @@ void MainMenu::onEnter()
     if (Node* logo1 = getChildByTag(kLogo1Tag)) {
         logo1->setPosition(w / 2, h + 880);
         logo1->runAction(Sequence::create({DelayTime::create(0.5f),
-                                           JumpTo::create(0.3f, Vec2(w / 2, h - 20), -300.f, 1),
+                                           JumpTo::create(0.3f, Vec2(w / 2, h - kLogo1Top), -300.f, 1),
                                            CallFunc::create(this, &MainMenu::animDone)}));
     } else {
         // Without the logo there is no animation to wait for.
@@ -400,7 +411,7 @@ void MainMenu::showLanguageMenu(Ref*)
                 items[i]->setEnabled(true);
                 items[i]->stopAllActions();
                 items[i]->runAction(Sequence::create(
-                    {Show::create(), MoveTo::create(0.3f, Vec2(cx + 470, kLanguages[i].openY))}));
+                    {Show::create(), MoveTo::create(0.3f, Vec2(cx + kLanguageX, kLanguages[i].openY))}));
             }
         }
         if (button) {
@@ -413,7 +424,7 @@ void MainMenu::showLanguageMenu(Ref*)
             for (int i = 0; i < 4; ++i) {
                 items[i]->setEnabled(false);
                 items[i]->stopAllActions();
-                items[i]->runAction(Sequence::create({MoveTo::create(0.3f, Vec2(cx + 470, 120)), Hide::create()}));
+                items[i]->runAction(Sequence::create({MoveTo::create(0.3f, Vec2(cx + kLanguageX, 120)), Hide::create()}));
             }
         }
         if (button) {

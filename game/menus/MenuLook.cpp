@@ -1,5 +1,6 @@
 #include "menus/MenuLook.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,10 +14,21 @@ using namespace engine;
 
 namespace MenuLook {
 
+float titleY()
+{
+    return Common::getVisibleSize().height - 278.f;
+}
+
+float titleStartY()
+{
+    return Common::getVisibleSize().height + 200.f;
+}
+
 void addBackground(Node* layer)
 {
     if (Sprite* background = Sprite::create("main_menu_bg.jpg")) {
         background->setPosition(Common::getVisibleCenter());
+        Common::coverScreen(background);
         layer->addChild(background, 0);
     }
 }
@@ -56,11 +68,11 @@ Title addTitle(Node* layer, const char* titleFrame, int barTag, int titleTag)
     const float x = Common::getVisibleSize().width / 2;
     Title made;
     if ((made.bar = Sprite::createWithSpriteFrameName("white_bar.png"))) {
-        made.bar->setPosition(x, kTitleY);
+        made.bar->setPosition(x, titleY());
         layer->addChild(made.bar, kTitleZ, barTag);
     }
     if ((made.title = Sprite::createWithSpriteFrameName(titleFrame))) {
-        made.title->setPosition(x, kTitleY);
+        made.title->setPosition(x, titleY());
         layer->addChild(made.title, kTitleZ, titleTag);
     }
     return made;
@@ -73,9 +85,10 @@ DrawNode* addPanel(Node* layer, int tag)
     if (!panel) {
         return nullptr;
     }
-    const Vec2 corners[4] = {Vec2(0, 0), Vec2(1600, 0), Vec2(1600, 1400), Vec2(0, 1400)};
+    const float height = 1400.f + std::max(0.f, visible.height - 2048.f);
+    const Vec2 corners[4] = {Vec2(0, 0), Vec2(1600, 0), Vec2(1600, height), Vec2(0, height)};
     panel->drawPolygon(corners, 4, Color4F(0, 0, 0, 0.5f), 0.f);
-    panel->setContentSize(Size(1600, 1400));
+    panel->setContentSize(Size(1600, height));
     panel->setAnchorPoint(Vec2(0.5f, 0.5f));
     panel->setPosition(visible.width / 2, visible.height / 2 - 100);
     layer->addChild(panel, kPanelZ, tag);
@@ -101,8 +114,8 @@ void titleEnter(Node* node)
 {
     if (node) {
         const float x = Common::getVisibleSize().width / 2;
-        node->setPosition(x, kTitleStartY);
-        node->runAction(Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(x, kTitleY), -200.f, 1)}));
+        node->setPosition(x, titleStartY());
+        node->runAction(Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.5f, Vec2(x, titleY()), -200.f, 1)}));
     }
 }
 

@@ -18,8 +18,10 @@ class Sprite;
 namespace MenuLook {
 
 constexpr int kLights = 6;
-constexpr float kTitleY = 1770.f;
-constexpr float kTitleStartY = 2248.f;
+// The title line and where its jump starts, 278 and -200 units from the top edge (1770 and 2248 on the
+// 2048-unit screen): on taller screens the title stays at the top.
+float titleY();
+float titleStartY();
 constexpr int kBeamsZ = 50;
 constexpr int kTitleZ = 51;
 constexpr int kPanelZ = 51;
@@ -39,6 +41,8 @@ struct Title {
 Title addTitle(engine::Node* layer, const char* titleFrame, int barTag = engine::Node::kInvalidTag,
                int titleTag = engine::Node::kInvalidTag);
 
+// 1600 x 1400 on the 2048-unit screen, 224 units above the bottom edge; taller screens stretch it, so the
+// arrows near its foot and the title above it keep their places.
 engine::DrawNode* addPanel(engine::Node* layer, int tag = engine::Node::kInvalidTag);
 
 // The beams come on one after the other.

@@ -13,6 +13,7 @@ namespace {
 
 const char* const kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 const engine::Color3B kLetterColor(255, 114, 0);
+constexpr float kRowMargin = 30.f;
 
 engine::Label* addHidden(engine::Node* layer, engine::Label* label)
 {
@@ -142,6 +143,8 @@ void Statement9::goNextQuestion()
             (*row)->setPosition(rowPos);
             (*row)->setVisible(true);
             (*row)->setString(letters);
+            // Every letter must be read, so a row wider than the screen is drawn smaller.
+            Common::fitWidth(row->get(), visible.width - 2 * kRowMargin);
         }
     }
 }

@@ -295,11 +295,34 @@ TEST_F(GameAppTest, LaunchSetsUpTheDirector)
     EXPECT_TRUE(logged("screen size 720x1280"));
     EXPECT_TRUE(logged("using 2048 res"));
 
-    // A wider-than-9:16 phone: 1080 * 2048 / 2340 = 945.2, kept as whole units.
-    restartProcess();
-    setFrameSize(1080, 2340);
-    launchApp();
-    EXPECT_FLOAT_EQ(director->getVisibleSize().width, 945.f);
+}
+
+TEST_F(GameAppTest, DesignSizeKeepsTheWholeWidthOnTallPhonesAndTheWholeHeightOnWideScreens)
+{
+    struct Case {
+        float frameWidth, frameHeight;
+        float width, height;
+    };
+    const Case cases[] = {
+        {720, 1280, 1152, 2048},    // 9:16 as laid out
+        {1080, 2340, 1152, 2496},   // taller: the width stays, the height grows
+        {1000, 2001, 1152, 2305},   // 2305.15, kept as whole units
+        {1536, 2048, 1536, 2048},   // wider: the height stays, the width grows
+        {1200, 1921, 1279, 2048},   // 1279.33
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frameWidth)) + "x" + std::to_string(int(c.frameHeight)));
+        restartProcess();
+        setFrameSize(c.frameWidth, c.frameHeight);
+        launchApp();
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        EXPECT_FLOAT_EQ(visible.width, c.width);
+        EXPECT_FLOAT_EQ(visible.height, c.height);
+        // A touch at the frame's far corner lands on the visible corner, whichever side was fixed.
+        const engine::Vec2 corner = engine::Director::getInstance()->pixelToDesign(engine::Vec2(c.frameWidth, 0));
+        EXPECT_NEAR(corner.x, c.width, 1.0f);
+        EXPECT_NEAR(corner.y, c.height, 1.0f);
+    }
 }
 
 TEST_F(GameAppTest, ReminderDelayAimsAtTuesdayEvening)

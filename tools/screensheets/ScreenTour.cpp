@@ -1,0 +1,435 @@
+#include "ScreenTour.h"
+
+#include "battle/CharacterSelection.h"
+#include "battle/MainGame.h"
+#include "battle/TouchArea.h"
+#include "battle/statements/StatementBase.h"
+#include "common/Common.h"
+#include "common/GameData.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "menus/AlertLayer.h"
+#include "menus/DayPassLayer.h"
+#include "menus/EndingScene.h"
+#include "menus/MainMenu.h"
+#include "menus/ReferralMenu.h"
+#include "store/StoreMenu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace screentour {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kBattleScene = 2;
+constexpr int kMainMenuScene = 3;
+// Slack for rounding: a node may touch the edge.
+constexpr float kTolerance = 1.0f;
+// Share of the smaller control's box that another may cover: pictures have clear margins, so boxes touch.
+constexpr float kCoveredShare = 0.1f;
+
+void seconds(float s)
+{
+    frames(static_cast<int>(s * 60.0f + 0.5f));
+}
+
+engine::Node* mainLayer()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? scene->getChildByTag(Common::kMainLayerTag) : nullptr;
+}
+
+template <class T>
+T* layerAs()
+{
+    return dynamic_cast<T*>(mainLayer());
+}
+
+bool fail(const char* what)
+{
+    std::fprintf(stderr, "screen tour: %s\n", what);
+    return false;
+}
+
+bool go(int scene, float settle)
+{
+    Common::changeScene(scene);
+    seconds(settle);
+    return mainLayer() != nullptr || fail("the scene did not start");
+}
+
+bool framesUntil(const std::function<bool()>& done, int limit)
+{
+    for (int i = 0; i < limit && !done(); ++i) {
+        frames(1);
+    }
+    return done();
+}
+
+void tapAt(const engine::Vec2& at)
+{
+    auto* director = engine::Director::getInstance();
+    director->queueTouchBegan(77, at);
+    frames(1);
+    director->queueTouchEnded(77, at);
+    frames(1);
+}
+
+engine::Vec2 worldCentre(engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+// A local battle with only rule n chosen, past both players' choice; the tutorial is on screen.
+bool startBattle(int n)
+{
+    for (int i = 1; i <= GameData::kStatements; ++i) {
+        GameData::statementLock[i] = i == n ? 1 : 0;
+    }
+    GameData::bParctice = false;
+    GameData::bMultiplayerMode = 0;
+    Common::changeScene(kBattleScene);
+    frames(1);
+    MainGame* game = layerAs<MainGame>();
+    if (!game || !framesUntil([&] { return game->getBattleState() == MainGame::kSelecting; }, 120)) {
+        return fail("the battle's character selection did not start");
+    }
+    seconds(1.0f);
+    game->getTopSelection()->getReadyNow();
+    game->getBottomSelection()->getReadyNow();
+    if (!framesUntil([&] { return game->getBattleState() == MainGame::kPlaying; }, 600)) {
+        return fail("the players' choices did not start the battle");
+    }
+    seconds(0.5f);
+    return true;
+}
+
+// Taps the tutorial away and waits until rule n has been on for a moment.
+bool playRule(int n)
+{
+    MainGame* game = layerAs<MainGame>();
+    if (!game || !game->getBottomArea()) {
+        return fail("no battle");
+    }
+    engine::Node* menu = game->getBottomArea()->getChildByTag(TouchArea::kMenuTag);
+    if (!menu || menu->getChildren().empty()) {
+        return fail("the bottom player has no tap target");
+    }
+    tapAt(worldCentre(menu->getChildren().front()));
+    StatementBase* wanted = game->getStatement(n);
+    if (!wanted || !framesUntil([&] { return game->getCurrentStatement() == wanted; }, 900)) {
+        return fail("the countdown did not lead to the rule");
+    }
+    // Long enough for the slowest rule to bring its first question in.
+    seconds(2.8f);
+    return true;
+}
+
+void addAlert(const std::string& text, bool cancel)
+{
+    engine::Node* layer = mainLayer();
+    auto* menu = dynamic_cast<MainMenu*>(layer);
+    if (!menu) {
+        return;
+    }
+    AlertLayer::Handler ok = AlertLayer::handler(&MainMenu::doNothing);
+    AlertLayer* alert = AlertLayer::create(text, menu, ok, cancel ? ok : nullptr);
+    if (alert) {
+        layer->addChild(alert, MainMenu::kAlertZ);
+    }
+}
+
+bool storePage(void (StoreMenu::*page)(engine::Ref*))
+{
+    if (!go(4, 1.5f)) {
+        return false;
+    }
+    auto* store = layerAs<StoreMenu>();
+    if (!store) {
+        return fail("no store");
+    }
+    (store->*page)(nullptr);
+    seconds(1.0f);
+    return true;
+}
+
+bool containsRect(const engine::Rect& outer, const engine::Rect& inner)
+{
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+}
+
+std::vector<Stop> buildStops()
+{
+    std::vector<Stop> all;
+    all.push_back({"splash, maker", [] { return go(1, 1.2f); }});
+    all.push_back({"splash, platform", [] { return go(1, 4.0f); }});
+    all.push_back({"loading", [] { return go(9, 0.5f); }});
+    all.push_back({"main menu", [] { return go(kMainMenuScene, 1.5f); }});
+    all.push_back({"main menu, languages", [] {
+                       if (!go(kMainMenuScene, 1.5f)) {
+                           return false;
+                       }
+                       auto* menu = layerAs<MainMenu>();
+                       menu->showLanguageMenu(nullptr);
+                       seconds(0.5f);
+                       return true;
+                   }});
+    all.push_back({"alert, OK and cancel", [] {
+                       if (!go(kMainMenuScene, 1.5f)) {
+                           return false;
+                       }
+                       addAlert("A newer version is out.\nUpdate now to keep playing with your friends!", true);
+                       frames(2);
+                       return true;
+                   }});
+    all.push_back({"alert, OK", [] {
+                       if (!go(kMainMenuScene, 1.5f)) {
+                           return false;
+                       }
+                       addAlert("You are not connected \n to the Internet.", false);
+                       frames(2);
+                       return true;
+                   }});
+    all.push_back({"exit confirmation", [] {
+                       engine::Director::getInstance()->replaceScene(EndingScene::scene());
+                       seconds(0.5f);
+                       return true;
+                   }});
+    all.push_back({"day pass offer", [] {
+                       if (!go(kMainMenuScene, 1.5f)) {
+                           return false;
+                       }
+                       if (DayPassLayer* offer = DayPassLayer::create(mainLayer(), nullptr)) {
+                           mainLayer()->addChild(offer, MainMenu::kAlertZ);
+                       }
+                       frames(2);
+                       return true;
+                   }});
+    all.push_back({"mission selection", [] { return go(5, 1.5f); }});
+    all.push_back({"encyclopedia", [] { return go(10, 2.0f); }});
+    all.push_back({"store", [] { return go(4, 1.5f); }});
+    all.push_back({"store, characters", [] { return storePage(&StoreMenu::buyCharButtonCallback); }});
+    all.push_back({"store, not enough cocoa", [] {
+                       if (!storePage(&StoreMenu::buyCharButtonCallback)) {
+                           return false;
+                       }
+                       GameData::cocoa = 0;
+                       auto* store = layerAs<StoreMenu>();
+                       engine::Node* menu = store->getChildByTag(StoreMenu::kMenuTag);
+                       engine::Node* centre = nullptr;
+                       for (int n = 1; n <= 18 && menu && !centre; ++n) {
+                           if (GameData::charLock[n] == 0) {
+                               centre = menu->getChildByTag(StoreMenu::kItemTagBase + n);
+                           }
+                       }
+                       if (!centre) {
+                           return fail("no locked character in the store");
+                       }
+                       store->buyCharCallback(centre);
+                       frames(2);
+                       return true;
+                   }});
+    all.push_back({"store, missions", [] { return storePage(&StoreMenu::buyStatementButtonCallback); }});
+    all.push_back({"store, special offer", [] { return storePage(&StoreMenu::buySpecialButtonCallback); }});
+    all.push_back({"store, cocoa", [] { return storePage(&StoreMenu::buyCocoaButtonCallback); }});
+    all.push_back({"referral entry", [] { return go(7, 0.5f); }});
+    all.push_back({"referral rewards", [] {
+                       GameData::referral = 5;
+                       for (bool& granted : GameData::referral_cocoa) {
+                           granted = false;
+                       }
+                       return go(8, 1.5f);
+                   }});
+    all.push_back({"referral overview", [] { return go(6, 1.5f); }});
+    all.push_back({"referral details", [] {
+                       if (!go(6, 1.5f)) {
+                           return false;
+                       }
+                       layerAs<ReferralMenu>()->detailsCallback(nullptr);
+                       seconds(0.5f);
+                       return true;
+                   }});
+    all.push_back({"online lobby", [] { return go(12, 1.5f); }});
+    all.push_back({"character selection", [] {
+                       for (int i = 1; i <= GameData::kStatements; ++i) {
+                           GameData::statementLock[i] = i <= 2 ? 1 : 0;
+                       }
+                       GameData::bParctice = false;
+                       GameData::bMultiplayerMode = 0;
+                       return go(kBattleScene, 1.5f);
+                   }});
+    all.push_back({"tutorial", [] { return startBattle(1); }});
+    for (int n = 1; n <= GameData::kStatements; ++n) {
+        all.push_back({"battle, rule " + std::to_string(n), [n] { return startBattle(n) && playRule(n); }});
+    }
+    all.push_back({"pause", [] {
+                       if (!startBattle(1) || !playRule(1)) {
+                           return false;
+                       }
+                       layerAs<MainGame>()->onPause();
+                       frames(2);
+                       return true;
+                   }});
+    all.push_back({"results", [] {
+                       if (!startBattle(2) || !playRule(2)) {
+                           return false;
+                       }
+                       MainGame* game = layerAs<MainGame>();
+                       game->getBottomArea()->showResult(true);
+                       game->getTopArea()->showResult(false);
+                       seconds(1.5f);
+                       return true;
+                   }});
+    return all;
+}
+
+engine::Rect worldBounds(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    const engine::AffineTransform t = node->getNodeToWorldTransform();
+    const engine::Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const engine::Vec2& c : corners) {
+        const engine::Vec2 p = t.apply(c);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void collect(engine::Node* node, std::vector<Placed>& out)
+{
+    if (!node || !node->isVisible()) {
+        return;
+    }
+    if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
+        out.push_back({node, "menu item " + std::to_string(item->getTag()), worldBounds(node), true});
+    } else if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        if (!label->getString().empty()) {
+            out.push_back({node, "label \"" + label->getString() + "\"", worldBounds(node), false});
+        }
+    }
+    for (engine::Node* child : node->getChildren()) {
+        collect(child, out);
+    }
+}
+
+// The modal dialog shown over the scene, if any: what lies below it cannot be touched.
+engine::Node* modal(engine::Node* node)
+{
+    if (!node || !node->isVisible()) {
+        return nullptr;
+    }
+    if (dynamic_cast<AlertLayer*>(node) || dynamic_cast<DayPassLayer*>(node)) {
+        return node;
+    }
+    engine::Node* found = nullptr;
+    for (engine::Node* child : node->getChildren()) {
+        if (engine::Node* m = modal(child)) {
+            found = m;
+        }
+    }
+    return found;
+}
+
+bool inside(const engine::Node* node, const engine::Node* ancestor)
+{
+    for (; node; node = node->getParent()) {
+        if (node == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const std::vector<FrameShape>& frameShapes()
+{
+    static const std::vector<FrameShape> shapes = {
+        {720, 1560}, {1080, 2340}, {1080, 2400}, {1440, 3200}, {1080, 1920}, {1536, 2048}, {1200, 1920},
+    };
+    return shapes;
+}
+
+const std::vector<Stop>& stops()
+{
+    static const std::vector<Stop> all = buildStops();
+    return all;
+}
+
+void frames(int count)
+{
+    auto* director = engine::Director::getInstance();
+    for (int i = 0; i < count && !director->isEnded(); ++i) {
+        engine::Clock::advance(kFrame);
+        director->mainLoop(kFrame);
+    }
+}
+
+std::vector<Placed> placedNodes()
+{
+    std::vector<Placed> out;
+    collect(engine::Director::getInstance()->getRunningScene(), out);
+    return out;
+}
+
+std::vector<Finding> findProblems()
+{
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Rect screen(-kTolerance, -kTolerance, visible.width + 2 * kTolerance,
+                              visible.height + 2 * kTolerance);
+    const std::vector<Placed> placed = placedNodes();
+    std::vector<Finding> found;
+    for (const Placed& p : placed) {
+        // An invisible touch zone needs only its middle on screen; anything seen must be whole.
+        const bool seen = p.node->getDisplayedOpacity() > 0;
+        const engine::Vec2 middle(p.bounds.getMidX(), p.bounds.getMidY());
+        if (seen ? !containsRect(screen, p.bounds) : !screen.containsPoint(middle)) {
+            found.push_back({p.what, p.bounds, "outside the visible rectangle"});
+        }
+    }
+    // Controls cover each other when they share a good part of the smaller one. Below a modal dialog nothing
+    // can be touched, so only the dialog's own controls count then.
+    engine::Node* top = modal(engine::Director::getInstance()->getRunningScene());
+    auto counts = [&](const Placed& p) {
+        auto* item = dynamic_cast<engine::MenuItem*>(p.node);
+        return p.item && item->isEnabled() && p.node->getDisplayedOpacity() > 0 && (!top || inside(p.node, top));
+    };
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& a = placed[i];
+        if (!counts(a)) {
+            continue;
+        }
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& b = placed[j];
+            if (!counts(b) || inside(b.node, a.node) || inside(a.node, b.node)) {
+                continue;
+            }
+            const float dx = std::min(a.bounds.getMaxX(), b.bounds.getMaxX()) -
+                             std::max(a.bounds.getMinX(), b.bounds.getMinX());
+            const float dy = std::min(a.bounds.getMaxY(), b.bounds.getMaxY()) -
+                             std::max(a.bounds.getMinY(), b.bounds.getMinY());
+            const float smaller = std::min(a.bounds.size.width * a.bounds.size.height,
+                                           b.bounds.size.width * b.bounds.size.height);
+            if (dx > 0 && dy > 0 && smaller > 0 && dx * dy > kCoveredShare * smaller) {
+                found.push_back({a.what, a.bounds, "overlaps " + b.what});
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace screentour
