@@ -127,7 +127,8 @@ void Renderer::projection(float m[16]) const
 
 void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, const Color4F& clearColor)
 {
-    viewport_ = viewportPixels;
+    const bool placed = viewportRect_.size.width > 0 && viewportRect_.size.height > 0;
+    viewport_ = placed ? viewportRect_.size : viewportPixels;
     designRect_ = designRect;
     pending_.clear();
     targets_.clear();
@@ -137,7 +138,12 @@ void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, co
     inFrame_ = true;
     g_active = this;
     if (!glReady()) return;
-    glViewport(0, 0, GLsizei(viewportPixels.width), GLsizei(viewportPixels.height));
+    if (placed) {
+        glViewport(GLint(viewportRect_.origin.x), GLint(viewportRect_.origin.y), GLsizei(viewport_.width),
+                   GLsizei(viewport_.height));
+    } else {
+        glViewport(0, 0, GLsizei(viewportPixels.width), GLsizei(viewportPixels.height));
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

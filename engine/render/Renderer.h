@@ -50,6 +50,11 @@ public:
     // viewportPixels: the framebuffer size; designRect: the part of design space it shows.
     // Draws into the framebuffer bound at this call and clears it (colour and stencil).
     void beginFrame(const Size& viewportPixels, const Rect& designRect, const Color4F& clearColor = {0, 0, 0, 1});
+    // Where in the framebuffer the frame goes (pixels, origin bottom left), when it is not the whole of it: a
+    // window keeps the frame's shape with bars around it. The whole framebuffer is still cleared. An empty
+    // rectangle goes back to the whole framebuffer.
+    void setViewportRect(const Rect& pixels) { viewportRect_ = pixels; }
+    const Rect& getViewportRect() const { return viewportRect_; }
     // texture null draws a plain colour; program null uses the default textured program.
     void addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad);
     // A filled convex polygon (fan from the first point), one colour, drawn in the same batches as quads.
@@ -124,6 +129,7 @@ private:
     bool useGL_;
     bool inFrame_ = false;
     Size viewport_;
+    Rect viewportRect_;
     Rect designRect_;
     Batch current_;
     std::vector<Quad> pending_;

@@ -12,6 +12,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace engine {
@@ -110,7 +111,7 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight)
     SDL_GL_SetSwapInterval(1);
     GLContext::markCurrent(true);
     renderer_.reset(new Renderer(true));
-    updateFrameSize();
+    updateViewport();
 
     // Text input only while an edit box has the keyboard; otherwise letters are keys.
     SDL_StopTextInput();
@@ -148,23 +149,46 @@ bool Window::makeCurrent()
     return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) == 0;
 }
 
-void Window::updateFrameSize()
+void Window::updateViewport()
 {
     auto* window = static_cast<SDL_Window*>(window_);
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     SDL_GetWindowSize(window, &ww, &wh);
-    frameSize_ = Size(float(dw), float(dh));
+    drawableSize_ = Size(float(dw), float(dh));
     windowSize_ = Size(float(ww), float(wh));
-    if (dw > 0 && dh > 0) Director::getInstance()->setFrameSize(frameSize_);
+    if (frameSize_.width <= 0 || frameSize_.height <= 0) {
+        // The first size is the frame the game lays itself out on.
+        frameSize_ = drawableSize_;
+        if (dw > 0 && dh > 0) Director::getInstance()->setFrameSize(frameSize_);
+    }
+    if (dw <= 0 || dh <= 0 || frameSize_.width <= 0 || frameSize_.height <= 0) {
+        viewport_ = Rect();
+    } else {
+        // As large as fits with the frame's shape, in whole pixels, centred.
+        float fit = std::min(dw / frameSize_.width, dh / frameSize_.height);
+        float vw = std::max(1.f, std::floor(frameSize_.width * fit + 0.5f));
+        float vh = std::max(1.f, std::floor(frameSize_.height * fit + 0.5f));
+        vw = std::min(vw, float(dw));
+        vh = std::min(vh, float(dh));
+        viewport_ = Rect(std::floor((dw - vw) / 2), std::floor((dh - vh) / 2), vw, vh);
+    }
+    if (renderer_) renderer_->setViewportRect(viewport_);
 }
 
 Vec2 Window::windowToDesign(float x, float y) const
 {
     // Window coordinates differ from drawable pixels on high-density screens.
-    float sx = windowSize_.width > 0 ? frameSize_.width / windowSize_.width : 1.f;
-    float sy = windowSize_.height > 0 ? frameSize_.height / windowSize_.height : 1.f;
-    return Director::getInstance()->pixelToDesign(Vec2(x * sx, y * sy));
+    float sx = windowSize_.width > 0 ? drawableSize_.width / windowSize_.width : 1.f;
+    float sy = windowSize_.height > 0 ? drawableSize_.height / windowSize_.height : 1.f;
+    if (viewport_.size.width <= 0 || viewport_.size.height <= 0) {
+        return Director::getInstance()->pixelToDesign(Vec2(x * sx, y * sy));
+    }
+    // Drawable pixels (y down) into the frame: the viewport's top edge is measured from the drawable's top.
+    float top = drawableSize_.height - viewport_.getMaxY();
+    float fx = (x * sx - viewport_.origin.x) * frameSize_.width / viewport_.size.width;
+    float fy = (y * sy - top) * frameSize_.height / viewport_.size.height;
+    return Director::getInstance()->pixelToDesign(Vec2(fx, fy));
 }
 
 bool Window::processEvents()
@@ -199,7 +223,7 @@ void Window::handleEvent(const void* raw)
             }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            updateFrameSize();
+            updateViewport();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             closeRequested_ = true;
@@ -273,7 +297,8 @@ bool Window::saveScreenshotPNG(const std::string& path)
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    bool ok = saveFramebufferToPNG(path, int(frameSize_.width), int(frameSize_.height));
+    // The whole drawable, bars included: what the window shows.
+    bool ok = saveFramebufferToPNG(path, int(drawableSize_.width), int(drawableSize_.height));
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     return ok;
 }

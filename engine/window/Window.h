@@ -11,8 +11,9 @@ namespace engine {
 class Renderer;
 
 // The desktop surface: an SDL2 window with an OpenGL ES 2.0 context, portrait, scaled down to fit the screen
-// while keeping the asked aspect ratio. It feeds the director: its drawable size is the frame size, mouse
-// and touch become touches, Escape and Backspace the back key (Backspace edits text while an edit box has the
+// while keeping the asked aspect ratio. It feeds the director: the drawable size it opens with is the frame
+// size for good; a resized window shows that frame as large as fits, centred, with bars on the other sides
+// (never stretched), and mouse and touch positions are mapped through it, so they become touches Escape and Backspace the back key (Backspace edits text while an edit box has the
 // keyboard), typed text goes to the keyboard focus. Focus loss and regain are reported through callbacks, so
 // the runner can send the application to the background and back. Main thread only; one window at a time.
 class Window {
@@ -24,8 +25,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Drawable size in pixels (what the director's frame size is set to).
+    // The frame in pixels (what the director's frame size is set to): the drawable size the window opened with.
     Size getFrameSize() const;
+    // Where the frame is drawn in the window's drawable now (pixels, origin bottom left).
+    const Rect& getViewport() const { return viewport_; }
+    // A window point (SDL's window coordinates, origin top left) in design units, through the bars.
+    Vec2 windowToDesign(float x, float y) const;
     Renderer& getRenderer() { return *renderer_; }
     bool makeCurrent();
 
@@ -53,14 +58,15 @@ private:
     Window() = default;
     bool init(const std::string& title, int frameWidth, int frameHeight);
     void handleEvent(const void* event);
-    void updateFrameSize();
-    Vec2 windowToDesign(float x, float y) const;
+    void updateViewport();
 
     void* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Size frameSize_;
+    Size drawableSize_;
     Size windowSize_;
+    Rect viewport_;
     bool closeRequested_ = false;
     bool mouseDown_ = false;
     bool hasFocus_ = true;

@@ -28,6 +28,11 @@ using namespace storePages;
 namespace {
 
 const Color3B kDim(128, 128, 128);
+// The side cards stand this far from the centre: a card 1.5 times its size is whole on a 1152-unit screen
+// and clear of the centre card.
+constexpr float kSideSlot = 390.f;
+// The price line, 1500 on the 2048-unit screen, keeps to the cards on taller ones.
+constexpr float kPriceAbove = 476.f;
 
 int lowestLockedFrom(int from)
 {
@@ -64,6 +69,9 @@ MenuItem* StoreMenu::makeCharItem(int n, const Vec2& position, float rotationY, 
     if (dimmed) {
         item->setColor(kDim);
         item->setOpacity(128);
+        // A side card only shows what comes next; where it tucks behind the centre card, the centre takes
+        // the touch.
+        item->setEnabled(false);
     }
     item->setTag(kItemTagBase + n);
     return item;
@@ -124,7 +132,7 @@ void StoreMenu::showCharPage(Menu* menu, const Size& size)
 
     left_ = centre_ = right_ = incoming_ = nullptr;
     if (prev > 0) {
-        left_ = makeCharItem(prev, Vec2(w / 2 - 500, h / 2), 50, true);
+        left_ = makeCharItem(prev, Vec2(w / 2 - kSideSlot, h / 2), 50, true);
         if (left_) menu->addChild(left_);
     }
     setArrowEnabled(kRightArrowTag, prev > 0);
@@ -136,14 +144,14 @@ void StoreMenu::showCharPage(Menu* menu, const Size& size)
         }
     }
     if (next > 0) {
-        right_ = makeCharItem(next, Vec2(w / 2 + 500, h / 2), -50, true);
+        right_ = makeCharItem(next, Vec2(w / 2 + kSideSlot, h / 2), -50, true);
         if (right_) menu->addChild(right_);
     }
     setArrowEnabled(kLeftArrowTag, next > 0);
 
     current_ = centre;
     if (Sprite* cocoa = Sprite::createWithSpriteFrameName("shop_cocoa.png")) {
-        cocoa->setPosition(w / 2 + 350, 1500);
+        cocoa->setPosition(w / 2 + 350, h / 2 + kPriceAbove);
         cocoa->setScale(0.8f);
         menu->addChild(cocoa);
     }
@@ -151,7 +159,7 @@ void StoreMenu::showCharPage(Menu* menu, const Size& size)
     if (Label* label = storeLabel(printed("-%d", price), 120, kOrange)) {
         if (MenuItemLabel* item = MenuItemLabel::create(label)) {
             item->setAnchorPoint(Vec2(0.f, 0.5f));
-            item->setPosition(w / 2 + 420, 1500);
+            item->setPosition(w / 2 + 420, h / 2 + kPriceAbove);
             menu->addChild(item, 0, kPriceTag);
         }
     }
@@ -176,7 +184,8 @@ void StoreMenu::shiftCallback(Ref* sender)
     incoming_ = nullptr;
     // The centre card steps aside and can no longer be bought from there.
     centre_->setCallback(MenuItem::Callback());
-    centre_->runAction(Spawn::create({MoveTo::create(0.5f, Vec2(showNext ? w / 2 - 500 : w / 2 + 500, h / 2)),
+    centre_->setEnabled(false);
+    centre_->runAction(Spawn::create({MoveTo::create(0.5f, Vec2(showNext ? w / 2 - kSideSlot : w / 2 + kSideSlot, h / 2)),
                                       TintTo::create(0.5f, kDim.r, kDim.g, kDim.b), FadeTo::create(0.5f, 128),
                                       RotateYTo::create(0.5f, showNext ? 50.f : -50.f)}));
     MenuItem* arriving = showNext ? right_ : left_;
@@ -190,7 +199,7 @@ void StoreMenu::shiftCallback(Ref* sender)
         const int from = arriving->getTag() - kItemTagBase;
         const int n = showNext ? lowestLockedFrom(from + 1) : highestLockedFrom(from - 1);
         if (n > 0 && menu) {
-            incoming_ = makeCharItem(n, Vec2(showNext ? w / 2 + 500 : w / 2 - 500, h / 2), showNext ? -50.f : 50.f, true);
+            incoming_ = makeCharItem(n, Vec2(showNext ? w / 2 + kSideSlot : w / 2 - kSideSlot, h / 2), showNext ? -50.f : 50.f, true);
             if (incoming_) {
                 incoming_->setOpacity(0);
                 incoming_->runAction(FadeTo::create(0.5f, 128));
@@ -228,6 +237,7 @@ void StoreMenu::settleShift(MenuItem*& behind, MenuItem*& ahead, int arrowTag)
     current_ = centre_->getTag() - kItemTagBase;
     refreshPriceLabel();
     centre_->setTarget(this, &StoreMenu::buyCharCallback);
+    centre_->setEnabled(true);
     if (incoming_) {
         setArrowEnabled(kLeftArrowTag, true);
         setArrowEnabled(kRightArrowTag, true);

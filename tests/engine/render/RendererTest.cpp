@@ -168,6 +168,31 @@ TEST(RendererPixels, DesignRectMapsOntoTheViewport)
     EXPECT_TRUE(colorNear(gl->pixelAt(75, 50), kBlack));
 }
 
+TEST(RendererPixels, AViewportRectPlacesTheFrameWithBarsAroundIt)
+{
+    ZX_REQUIRE_GL(gl, kW, kH);
+    Renderer renderer(true);
+    // A 100 x 200 framebuffer showing a 50 x 50 frame in its middle: bars above, below and at the sides.
+    renderer.setViewportRect(Rect(25, 75, 50, 50));
+    renderer.beginFrame(Size(kW, kH), Rect(0, 0, 1000, 1000), {0, 0, 0, 1});
+    renderer.addQuad(nullptr, nullptr, BlendFunc::alphaPremultiplied(), quadFor(Rect(0, 0, 1000, 1000), kBlue));
+    renderer.addQuad(nullptr, nullptr, BlendFunc::alphaPremultiplied(), quadFor(Rect(500, 500, 500, 500), kRed));
+    renderer.endFrame();
+    EXPECT_TRUE(colorNear(gl->pixelAt(27, 77), kBlue));     // the frame's bottom left
+    EXPECT_TRUE(colorNear(gl->pixelAt(72, 122), kRed));     // its top right quarter
+    EXPECT_TRUE(colorNear(gl->pixelAt(10, 100), kBlack));   // side bar
+    EXPECT_TRUE(colorNear(gl->pixelAt(50, 190), kBlack));   // bar above
+    EXPECT_TRUE(colorNear(gl->pixelAt(50, 10), kBlack));    // bar below
+
+    // Back to the whole framebuffer.
+    renderer.setViewportRect(Rect());
+    renderer.beginFrame(Size(kW, kH), Rect(0, 0, 1000, 1000), {0, 0, 0, 1});
+    renderer.addQuad(nullptr, nullptr, BlendFunc::alphaPremultiplied(), quadFor(Rect(0, 0, 1000, 1000), kBlue));
+    renderer.endFrame();
+    EXPECT_TRUE(colorNear(gl->pixelAt(2, 2), kBlue));
+    EXPECT_TRUE(colorNear(gl->pixelAt(97, 197), kBlue));
+}
+
 TEST(RendererPixels, StencilClipsPlainInvertedNestedAndByAlpha)
 {
     ZX_REQUIRE_GL(gl, kW, kH);

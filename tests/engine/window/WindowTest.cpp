@@ -263,3 +263,51 @@ TEST_F(WindowTest, KeysFocusAndTypedText)
     EXPECT_FALSE(window_->processEvents());
     EXPECT_TRUE(window_->isCloseRequested());
 }
+
+TEST_F(WindowTest, AResizedWindowKeepsTheFramesShapeWithBarsAndMapsClicksThroughThem)
+{
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    const Size frame = window_->getFrameSize();
+    Director* director = Director::getInstance();
+    Recorder* recorder = stage();
+    const Size visible = director->getVisibleSize();
+
+    struct Case {
+        int width, height;
+    };
+    // Twice as wide (bars left and right), then twice as tall (bars above and below).
+    const Case cases[] = {{int(frame.width) * 2, int(frame.height)}, {int(frame.width), int(frame.height) * 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_SetWindowSize(sdl, c.width, c.height);
+        windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+        EXPECT_TRUE(window_->processEvents());
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(sdl, &dw, &dh);
+        ASSERT_EQ(dw, c.width) << "the video driver did not resize the window";
+        // The game's frame stays; the picture is as large as fits, centred, with the frame's shape.
+        EXPECT_EQ(director->getFrameSize(), frame);
+        const Rect viewport = window_->getViewport();
+        EXPECT_NEAR(viewport.size.width / viewport.size.height, frame.width / frame.height, 0.01f);
+        EXPECT_TRUE(viewport.size.width == dw || viewport.size.height == dh);
+        EXPECT_NEAR(viewport.getMidX(), dw / 2.f, 1.f);
+        EXPECT_NEAR(viewport.getMidY(), dh / 2.f, 1.f);
+
+        // The window's renderer draws there (the render tests check what that looks like).
+        EXPECT_EQ(window_->getRenderer().getViewportRect().origin, viewport.origin);
+        EXPECT_EQ(window_->getRenderer().getViewportRect().size, viewport.size);
+
+        // A click a quarter into the picture from its top left lands a quarter into the design space.
+        recorder->began.clear();
+        const float top = dh - viewport.getMaxY();
+        mouse(SDL_MOUSEBUTTONDOWN, int(viewport.origin.x + viewport.size.width / 4), int(top + viewport.size.height / 4));
+        mouse(SDL_MOUSEBUTTONUP, int(viewport.origin.x + viewport.size.width / 4), int(top + viewport.size.height / 4));
+        EXPECT_TRUE(window_->processEvents());
+        director->mainLoop(1.f / 60.f);
+        ASSERT_EQ(recorder->began.size(), 1u);
+        const float tolerance = visible.height / viewport.size.height * 2.f;
+        EXPECT_NEAR(recorder->began[0].second.x, visible.width / 4, tolerance);
+        EXPECT_NEAR(recorder->began[0].second.y, visible.height * 3 / 4, tolerance);
+    }
+}

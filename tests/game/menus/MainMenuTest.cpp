@@ -66,9 +66,9 @@ TEST_F(MainMenuTest, ButtonsStandWhereTheMenuPutsThemWithTheFoldedLanguagesHidde
         {MainMenu::kPracticeTag, -380, 673, true},  {MainMenu::kLocalPlayTag, -20, 578, true},
         {MainMenu::kOnlinePlayTag, 250, 378, true}, {MainMenu::kStoreTag, -340, 378, true},
         {MainMenu::kMoreGamesTag, -40, 250, true},  {MainMenu::kPediaTag, -290, 120, true},
-        {MainMenu::kLanguageTag, 470, 120, true},   {MainMenu::kEnglishTag, 470, 120, false},
-        {MainMenu::kIndonesianTag, 470, 120, false}, {MainMenu::kThaiTag, 470, 120, false},
-        {MainMenu::kMalayTag, 470, 120, false},
+        {MainMenu::kLanguageTag, 430, 120, true},   {MainMenu::kEnglishTag, 430, 120, false},
+        {MainMenu::kIndonesianTag, 430, 120, false}, {MainMenu::kThaiTag, 430, 120, false},
+        {MainMenu::kMalayTag, 430, 120, false},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.tag);
@@ -95,7 +95,7 @@ TEST_F(MainMenuTest, ButtonsStandWhereTheMenuPutsThemWithTheFoldedLanguagesHidde
     bool versionShown = false;
     for (Node* child : menu->getChildren()) {
         if (auto* label = dynamic_cast<Label*>(child)) {
-            versionShown = label->getString() == "v1.6.232" && label->getPosition() == Vec2(w() - 20, h() - 20);
+            versionShown = label->getString() == "v1.6.232" && label->getPosition() == Vec2(w() - 20, h() - 8);
         }
     }
     EXPECT_TRUE(versionShown);
@@ -127,10 +127,10 @@ TEST_F(MainMenuTest, OpeningLightsComeOnInTurnAndTheLogosLandAfterEightTenths)
     EXPECT_FLOAT_EQ(logo3->getScaleX(), 1.f);
     EXPECT_EQ(logo1->getPosition(), Vec2(w() / 2, h() + 880)) << "logo 1 waits half a second";
     frames(47 - frame);
-    EXPECT_NE(logo1->getPosition(), Vec2(w() / 2, h() - 20));
+    EXPECT_NE(logo1->getPosition(), Vec2(w() / 2, h() - 70));
     EXPECT_TRUE(GameData::showAds) << "the version check waits for the logo";
     frames(1);
-    EXPECT_EQ(logo1->getPosition(), Vec2(w() / 2, h() - 20));
+    EXPECT_EQ(logo1->getPosition(), Vec2(w() / 2, h() - 70));
     EXPECT_EQ(logo2->getPosition(), Vec2(w() / 2, h() - 400));
     EXPECT_FALSE(GameData::showAds);
 }
@@ -201,12 +201,12 @@ TEST_F(MainMenuTest, LanguageButtonFoldsTheFourLanguagesOutAndBackIn)
     EXPECT_TRUE(menu->isLanguageMenuOpen());
     EXPECT_EQ(pictureOf(button), "button_lang.png");
     seconds(0.3f);
-    const float openY[4] = {320, 520, 720, 920};
+    const float openY[4] = {850, 990, 1130, 1270};
     for (int i = 0; i < 4; ++i) {
         MenuItem* language = item(MainMenu::kEnglishTag + i);
         EXPECT_TRUE(language->isVisible());
         EXPECT_TRUE(language->isEnabled());
-        EXPECT_EQ(language->getPosition(), Vec2(w() / 2 + 470, openY[i]));
+        EXPECT_EQ(language->getPosition(), Vec2(w() / 2 + 430, openY[i]));
     }
 
     tapNode(button);
@@ -219,7 +219,7 @@ TEST_F(MainMenuTest, LanguageButtonFoldsTheFourLanguagesOutAndBackIn)
         MenuItem* language = item(MainMenu::kEnglishTag + i);
         EXPECT_FALSE(language->isVisible());
         EXPECT_FALSE(language->isEnabled());
-        EXPECT_EQ(language->getPosition(), Vec2(w() / 2 + 470, 120));
+        EXPECT_EQ(language->getPosition(), Vec2(w() / 2 + 430, 120));
     }
 }
 

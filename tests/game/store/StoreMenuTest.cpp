@@ -164,16 +164,19 @@ TEST_F(StoreMenuTest, CarouselWalksThroughTheLockedCharacters)
         ASSERT_NE(centre, nullptr);
         EXPECT_EQ(centre->getPosition(), Vec2(W / 2, H / 2 - 200));
         EXPECT_FLOAT_EQ(centre->getRotationY(), 0.f);
+        EXPECT_TRUE(centre->isEnabled());
         if (s.left) {
             MenuItem* left = item(StoreMenu::kItemTagBase + s.left);
-            EXPECT_EQ(left->getPosition(), Vec2(W / 2 - 500, H / 2));
+            EXPECT_EQ(left->getPosition(), Vec2(W / 2 - 390, H / 2));
             EXPECT_EQ(left->getOpacity(), 128);
+            EXPECT_FALSE(left->isEnabled());
             EXPECT_FLOAT_EQ(left->getRotationY(), 50.f);
         }
         if (s.right) {
             MenuItem* right = item(StoreMenu::kItemTagBase + s.right);
-            EXPECT_EQ(right->getPosition(), Vec2(W / 2 + 500, H / 2));
+            EXPECT_EQ(right->getPosition(), Vec2(W / 2 + 390, H / 2));
             EXPECT_FLOAT_EQ(right->getRotationY(), -50.f);
+            EXPECT_FALSE(right->isEnabled());
         }
         EXPECT_EQ(item(StoreMenu::kLeftArrowTag)->isEnabled(), s.leftArrow);
         EXPECT_EQ(item(StoreMenu::kRightArrowTag)->isEnabled(), s.rightArrow);
