@@ -393,6 +393,18 @@ engine::Vec2 Runner::tapPoint(Player player) const
     return engine::Vec2(visible.width / 2, y);
 }
 
+bool Runner::keyPoint(Player player, PlayerKeys::Action action, engine::Vec2& at) const
+{
+    if (PlayerKeys::carouselPoint(player, action, at)) {
+        return true;
+    }
+    if (action != PlayerKeys::Action::kTap) {
+        return false;
+    }
+    at = tapPoint(player);
+    return true;
+}
+
 void Runner::tapPlayer(Player player)
 {
     engine::Vec2 at = tapPoint(player);
@@ -472,7 +484,8 @@ std::string Runner::checkCommand(const Command& c)
         return parseInt32(w[1], i) && parseDouble(w[2], d) && parseDouble(w[3], d) ? "" : name + " needs ID X Y";
     }
     if (name == "key") {
-        if (std::string e = arity(1, 1); !e.empty()) return e;
+        if (std::string e = arity(1, 2); !e.empty()) return e;
+        if (w.size() > 2 && w[2] != "tap" && w[2] != "left" && w[2] != "right") return "key needs tap, left or right";
         return w[1] == "top" || w[1] == "bottom" ? "" : "key needs top or bottom";
     }
     if (name == "notify") {
@@ -575,8 +588,19 @@ std::string Runner::execute(const Command& c, std::string& output)
         foreground();
     } else if (name == "key") {
         Player player = w[1] == "top" ? kTopPlayer : kBottomPlayer;
-        engine::Vec2 at = tapPoint(player);
-        tapPlayer(player);
+        const std::string which = w.size() > 2 ? w[2] : "tap";
+        const PlayerKeys::Action action = which == "left"    ? PlayerKeys::Action::kLeft
+                                          : which == "right" ? PlayerKeys::Action::kRight
+                                                             : PlayerKeys::Action::kTap;
+        engine::Vec2 at;
+        if (!keyPoint(player, action, at)) {
+            return "the " + w[1] + " player's " + which + " key has nothing to press";
+        }
+        const int id = kKeyTouchBase + player;
+        touchDown(id, at);
+        frames(1);
+        touchUp(id, at);
+        frames(1);
         char point[64];
         std::snprintf(point, sizeof point, "[%g,%g]", at.x, at.y);
         output = point;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerKeys.h"
 #include "engine/base/Geometry.h"
 
 class GameApp;
@@ -89,6 +90,9 @@ public:
     // A tap on that player's tap target in the battle (the centre of that half when there is none).
     void tapPlayer(Player player);
     engine::Vec2 tapPoint(Player player) const;
+    // Where one of that player's keys presses now: a tap is the tap point, or the confirm zone while the
+    // player chooses a character; left and right are the carousel's arrows. False when there is nothing.
+    bool keyPoint(Player player, PlayerKeys::Action action, engine::Vec2& at) const;
     void back();
 
     // Automation: one command per line, one result line per command on standard output.

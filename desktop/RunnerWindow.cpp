@@ -24,8 +24,8 @@ bool Runner::windowAvailable()
 
 int Runner::runWindow()
 {
-    std::unique_ptr<engine::Window> window =
-        engine::Window::create("Zantrix", options_.frameWidth, options_.frameHeight);
+    std::unique_ptr<engine::Window> window = engine::Window::create(
+        std::string("Zantrix   ") + PlayerKeys::summary(), options_.frameWidth, options_.frameHeight);
     if (!window) {
         std::fprintf(stderr, "zantrix-runner: no window could be opened; running headless\n");
         options_.headless = true;
@@ -62,22 +62,22 @@ int Runner::runWindow()
     };
     std::vector<PendingUp> pending;
     window->setKeyCallback([this, &pending](const std::string& key) {
-        Player player;
-        if (key == "A" || key == "Up") {
-            player = kTopPlayer;
-        } else if (key == "L" || key == "Down") {
-            player = kBottomPlayer;
-        } else {
+        int who = 0;
+        PlayerKeys::Action action = PlayerKeys::Action::kTap;
+        if (!PlayerKeys::lookup(key, who, action)) {
             return false;
         }
-        engine::Vec2 at = tapPoint(player);
+        const Player player = who == 0 ? kTopPlayer : kBottomPlayer;
+        engine::Vec2 at;
+        if (!keyPoint(player, action, at)) {
+            return true;
+        }
         int id = 1000 + player;
         touchDown(id, at);
         pending.push_back({id, at});
         return true;
     });
-    std::fprintf(stderr, "zantrix-runner: A or Up taps for the top player, L or Down for the bottom one; "
-                         "Escape is the back key\n");
+    std::fprintf(stderr, "zantrix-runner: %s\n", PlayerKeys::summary());
     const double closeAt = options_.windowSeconds > 0 ? engine::Clock::nowSeconds() + options_.windowSeconds : 0;
     window->runLoop([this, &pending, &window, closeAt] {
         if (closeAt > 0 && engine::Clock::nowSeconds() >= closeAt) {
@@ -86,6 +86,8 @@ int Runner::runWindow()
         if (host_) {
             host_->frame();
         }
+        // The players at the keyboard see their keys beside their carousels.
+        PlayerKeys::showCarouselHints();
         // Downs queued by key presses were delivered by this frame; their ups go with the next.
         for (const PendingUp& up : pending) {
             touchUp(up.id, up.at);

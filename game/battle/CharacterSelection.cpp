@@ -177,6 +177,40 @@ void CharacterSelection::placeSide(Node* card, bool left)
     card->setRotationY(left ? 50.f : -50.f);
 }
 
+void CharacterSelection::showKeyHints(const std::string& leftKey, const std::string& rightKey,
+                                      const std::string& tapKey)
+{
+    Node* menu = getChildByTag(kMenuTag);
+    if (getChildByTag(kKeyHintsTag) || !menu) {
+        return;
+    }
+    Node* hints = Node::create();
+    const Size visible = Common::getVisibleSize();
+    // Turned with the carousel, the arrows swap sides on the screen; the hints turn back to stand upright.
+    const float upright = isTop ? 180.f : 0.f;
+    const struct {
+        int arrow;
+        const std::string& key;
+    } arrows[] = {{isTop ? kRightArrowTag : kLeftArrowTag, leftKey}, {isTop ? kLeftArrowTag : kRightArrowTag, rightKey}};
+    for (const auto& a : arrows) {
+        Node* arrow = menu->getChildByTag(a.arrow);
+        Label* label = arrow && arrow->isVisible() ? Common::createLabel(a.key, 70) : nullptr;
+        if (label) {
+            label->setColor(Color3B(255, 220, 60));
+            label->setRotation(upright);
+            label->setPosition(arrow->getPositionX(), arrow->getPositionY() + 115.f);
+            hints->addChild(label);
+        }
+    }
+    if (Label* label = Common::createLabel(tapKey, 50)) {
+        label->setColor(Color3B(255, 220, 60));
+        label->setRotation(upright);
+        label->setPosition(visible.width / 2, 860.f);
+        hints->addChild(label);
+    }
+    addChild(hints, 71, kKeyHintsTag);
+}
+
 void CharacterSelection::start()
 {
     placeSide(cardAt(currentIndex + count - 1), true);
@@ -276,6 +310,9 @@ void CharacterSelection::goNext(bool leftArrow)
 void CharacterSelection::getReadyNow()
 {
     const int c = currentIndex;
+    if (Node* hints = getChildByTag(kKeyHintsTag)) {
+        hints->setVisible(false);
+    }
     if (Node* card = cardAt(c)) {
         card->setVisible(false);
         card->runAction(Sequence::create(

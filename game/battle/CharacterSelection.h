@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
@@ -17,6 +19,7 @@ public:
     static constexpr int kLeftArrowTag = 155;
     static constexpr int kRightArrowTag = 156;
     static constexpr int kMenuTag = 157;
+    static constexpr int kKeyHintsTag = 158;
     // The card of character index i (0-based) has tag kFirstCardTag + i.
     static constexpr int kFirstCardTag = 101;
     static constexpr int kMaxCharacters = 20;
@@ -32,6 +35,10 @@ public:
     // The remote player's choice: a position in the opponent's own list of unlocked characters.
     void getReadyNow(int index);
     bool isDone() const { return done; }
+    // For players side by side at one keyboard: the names of this player's keys beside the arrows on the
+    // screen's left and right and under the title, upright on the screen whichever way the carousel is turned.
+    // Shown once; later calls change nothing.
+    void showKeyHints(const std::string& leftKey, const std::string& rightKey, const std::string& tapKey);
     int getSelectedId();
     int getSelectedcurrId() const { return currentIndex; }
 

@@ -9,9 +9,19 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace engine;
+
+namespace {
+
+constexpr float kTextSize = 80.f;
+constexpr float kSmallestTextSize = 40.f;
+constexpr float kTextWidth = 1000.f;
+constexpr float kTextMargin = 30.f;
+
+} // namespace
 
 AlertLayer* AlertLayer::create()
 {
@@ -88,10 +98,26 @@ bool AlertLayer::init()
 void AlertLayer::setStyle(const std::string& text, Ref* target, Handler okHandler, Handler cancelHandler)
 {
     const Size visible = Common::getVisibleSize();
-    Label* label = Common::createLabel(text, 80);
+    Label* label = Common::createLabel(text, kTextSize);
     if (label) {
-        label->setPosition(visible.width / 2, visible.height / 2);
-        label->setDimensions(1000.f, 500.f);
+        // The text takes the box above the buttons, centred there; a text too long for it is set smaller
+        // rather than running under the buttons.
+        Node* box = getChildByTag(kBoxTag);
+        Node* okImage = MenuItemImage::imageNamed("alert_yes.png");
+        const float boxHeight = box ? box->getContentSize().height : visible.height / 3;
+        const float buttons = (okImage ? okImage->getContentSize().height : 0.f) + 10.f + 50.f;
+        const float top = visible.height / 2 + boxHeight / 2 - kTextMargin;
+        const float bottom = visible.height / 2 - boxHeight / 2 + buttons + kTextMargin;
+        const float area = std::max(kTextSize, top - bottom);
+        label->setDimensions(kTextWidth, 0.f);
+        for (float size = kTextSize; label->getContentSize().height > area && size > kSmallestTextSize;) {
+            size -= 4.f;
+            label->setFontSize(size);
+        }
+        label->setDimensions(kTextWidth, area);
+        label->setHorizontalAlignment(TextHAlign::Center);
+        label->setVerticalAlignment(TextVAlign::Center);
+        label->setPosition(visible.width / 2, (top + bottom) / 2);
     }
     setStyle(static_cast<Node*>(label), target, okHandler, cancelHandler);
 }

@@ -198,14 +198,24 @@ TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
 
 TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
 {
-    RunResult run = runScript("launch\nmode local\nscene 2\nframes 2\ndump\nkey bottom\nkey top\n");
+    // While the players choose, the tap keys confirm their characters (the carousels' confirm zones, the top
+    // one turned); then they tap the players' targets.
+    RunResult run = runScript(
+        "launch\nmode local\nscene 2\nframes 2\nkey bottom\nkey top\nseconds 1\ndump\nkey bottom\nkey top\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(run.out.size(), 7u);
-    rapidjson::Document scene = parse(run.out[4]);
+    ASSERT_EQ(run.out.size(), 10u);
+    rapidjson::Document bottomConfirm = parse(run.out[4]);
+    rapidjson::Document topConfirm = parse(run.out[5]);
+    ASSERT_TRUE(bottomConfirm.IsArray() && topConfirm.IsArray());
+    EXPECT_NEAR(bottomConfirm[1].GetDouble(), 450, 0.01);
+    EXPECT_NEAR(topConfirm[1].GetDouble(), 2048 - 450, 0.01);
+    rapidjson::Document scene = parse(run.out[7]);
     ASSERT_TRUE(scene.IsObject());
     const rapidjson::Value* battle = childWithTag(scene, 8);
     ASSERT_NE(battle, nullptr);
-    const char* keys[] = {run.out[6].c_str(), run.out[5].c_str()};  // top, bottom
+    EXPECT_EQ(childWithTag(*battle, 101), nullptr) << "both carousels are done";
+    EXPECT_EQ(childWithTag(*battle, 102), nullptr);
+    const char* keys[] = {run.out[9].c_str(), run.out[8].c_str()};  // top, bottom
     for (int area : {107, 108}) {
         SCOPED_TRACE(area);
         const rapidjson::Value* half = childWithTag(*battle, area);
@@ -220,9 +230,9 @@ TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
         EXPECT_NEAR(point[1].GetDouble(), target["wy"].GetDouble(), 0.01);
     }
     // The top player's target sits 300 units from the top edge, turned with the top half.
-    rapidjson::Document top = parse(run.out[6]);
+    rapidjson::Document top = parse(run.out[9]);
     EXPECT_NEAR(top[1].GetDouble(), 2048 - 300, 0.01);
-    rapidjson::Document bottom = parse(run.out[5]);
+    rapidjson::Document bottom = parse(run.out[8]);
     EXPECT_NEAR(bottom[1].GetDouble(), 300, 0.01);
 }
 
@@ -249,7 +259,7 @@ TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)
     err << std::ifstream(folder + "/err.txt").rdbuf();
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
     // Only the window prints its keys; a fallback to headless would say so instead.
-    EXPECT_NE(err.str().find("A or Up taps for the top player"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("top player: Q and W choose, A taps"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("running headless"), std::string::npos) << err.str();
     // The desktop host answers the launch's host calls.
     EXPECT_EQ(err.str().find("host calls are skipped"), std::string::npos) << err.str();

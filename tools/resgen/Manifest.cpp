@@ -600,35 +600,60 @@ Image menuBackground()
     return img;
 }
 
-Image tutorial(Lang lang)
+// One player's copy of the rules: a title and four rows, each with its picture.
+Image tutorialPanel(Lang lang)
 {
-    Image img(1100, 840);
-    Shape panel = roundRect(10, 10, 1080, 810, 60);
-    img.shadow(panel, 0, 10, 12, 0.4f);
-    img.fillOutlined(panel, vgrad(10, hex(0x3b2670), 820, hex(0x1f1240)), pal::yellow, 8);
-    img.composite(titleText(text("art_tutorial_title", lang), 900, 130), 100, 30);
+    Image img(1100, 490);
+    Shape panel = roundRect(10, 8, 1080, 470, 44);
+    img.shadow(panel, 0, 6, 10, 0.4f);
+    img.fillOutlined(panel, vgrad(8, hex(0x3b2670), 478, hex(0x1f1240)), pal::yellow, 7);
+    img.composite(titleText(text("art_tutorial_title", lang), 760, 92), 170, 22);
     TextStyle st;
-    st.size = 64;
+    st.size = 56;
     st.outline = pal::ink;
-    st.outlineWidth = 5;
+    st.outlineWidth = 4;
     const char* keys[4] = {"art_tutorial_1", "art_tutorial_2", "art_tutorial_3", "art_tutorial_4"};
     std::vector<std::string> lines;
     for (const char* k : keys) lines.push_back(text(k, lang));
-    st.size = commonTextSize(lines, 820, 150, st, true);
+    st.size = commonTextSize(lines, 860, 78, st, true);
     st.outlineWidth = st.size * 0.08f;
-    const float rows[4] = {250, 420, 580, 735};
+    const float rows[4] = {163, 245, 327, 409};
     for (int i = 0; i < 4; ++i) {
-        Image t = renderText(lines[i], st, 820, Align::Left);
-        img.composite(t, 230, static_cast<int>(rows[i] - t.height() / 2.0f));
+        Image t = renderText(lines[i], st, 860, Align::Left);
+        img.composite(t, 190, static_cast<int>(rows[i] - t.height() / 2.0f));
     }
     // Row pictures: a rule label, a right tap, a wrong tap, the race to five.
     TextStyle q = st;
-    q.size = 80;
-    img.fillOutlined(roundRect(60, 190, 140, 120, 24), pal::teal, pal::ink, 5);
-    drawText(img, "?", 130, 250, 100, 100, q);
-    img.composite(burst(pal::green, true).scaled(150, 150), 55, 345);
-    img.composite(burst(pal::red, false).scaled(150, 150), 55, 505);
-    iconStar(img, 130, 735, 140, pal::yellow);
+    q.size = 56;
+    img.fillOutlined(roundRect(62, rows[0] - 32, 96, 64, 16), pal::teal, pal::ink, 4);
+    drawText(img, "?", 110, rows[0], 70, 60, q);
+    img.composite(burst(pal::green, true).scaled(78, 78), 71, static_cast<int>(rows[1]) - 39);
+    img.composite(burst(pal::red, false).scaled(78, 78), 71, static_cast<int>(rows[2]) - 39);
+    iconStar(img, 110, rows[3], 76, pal::yellow);
+    return img;
+}
+
+Image turned(const Image& src)
+{
+    Image out(src.width(), src.height());
+    for (int y = 0; y < src.height(); ++y) {
+        for (int x = 0; x < src.width(); ++x) {
+            const float* from = src.pixel(src.width() - 1 - x, src.height() - 1 - y);
+            float* to = out.pixel(x, y);
+            for (int c = 0; c < 4; ++c) to[c] = from[c];
+        }
+    }
+    return out;
+}
+
+// The tutorial stands between the players, turned for the top one like the rest of the top half: the copy
+// at the picture's bottom reads upright for the top player, the turned copy above it for the bottom player.
+Image tutorial(Lang lang)
+{
+    Image half = tutorialPanel(lang);
+    Image img(1100, 1000);
+    img.composite(turned(half), 0, 0);
+    img.composite(half, 0, 510);
     return img;
 }
 
@@ -646,7 +671,8 @@ Image spinner()
 Image makerLogo()
 {
     Image img(1152, 1536);
-    img.fill(roundRect(-10, -10, 1172, 1556, 0), vgrad(0, hex(0xffffff), 1536, hex(0xeae4f7)));
+    // Plain white to the edges: the splash's white backdrop continues it below and beside, with no seam.
+    img.fill(roundRect(-10, -10, 1172, 1556, 0), pal::white);
     img.fillOutlined(circle(576, 620, 260), radial(500, 540, 420, pal::teal, shade(pal::blue, 0.8f)), pal::ink, 10);
     img.fillOutlined(polygon({430, 500, 576, 800, 722, 500, 660, 500, 576, 680, 492, 500}), pal::white, pal::ink, 8);
     TextStyle st;

@@ -7,6 +7,7 @@
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -268,6 +269,22 @@ std::vector<Stop> buildStops()
                        GameData::bMultiplayerMode = 0;
                        return go(kBattleScene, 1.5f);
                    }});
+    all.push_back({"character selection, keyboard", [] {
+                       for (int i = 1; i <= GameData::kStatements; ++i) {
+                           GameData::statementLock[i] = i <= 2 ? 1 : 0;
+                       }
+                       GameData::bParctice = false;
+                       GameData::bMultiplayerMode = 0;
+                       if (!go(kBattleScene, 1.5f)) {
+                           return false;
+                       }
+                       // As the desktop window shows them to two players at one keyboard.
+                       MainGame* game = layerAs<MainGame>();
+                       game->getTopSelection()->showKeyHints("Q", "W", "A: choose");
+                       game->getBottomSelection()->showKeyHints("O", "P", "L: choose");
+                       frames(1);
+                       return true;
+                   }});
     all.push_back({"tutorial", [] { return startBattle(1); }});
     for (int n = 1; n <= GameData::kStatements; ++n) {
         all.push_back({"battle, rule " + std::to_string(n), [n] { return startBattle(n) && playRule(n); }});
@@ -309,6 +326,35 @@ engine::Rect worldBounds(const engine::Node* node)
     return engine::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+// A text area taller than its text: only the lines count, where the alignment puts them.
+engine::Rect textBounds(engine::Label* label)
+{
+    const engine::Size area = label->getDimensions();
+    if (area.width <= 0 || area.height <= 0) {
+        return worldBounds(label);
+    }
+    engine::RefPtr<engine::Label> lines(engine::Label::createWithTTF(
+        label->getString(), label->getFontFile(), label->getFontSize(), engine::Size(area.width, 0)));
+    const float height = lines ? std::min(area.height, lines->getContentSize().height) : area.height;
+    float bottom = 0;
+    if (label->getVerticalAlignment() == engine::TextVAlign::Center) {
+        bottom = (area.height - height) / 2;
+    } else if (label->getVerticalAlignment() == engine::TextVAlign::Top) {
+        bottom = area.height - height;
+    }
+    const engine::AffineTransform t = label->getNodeToWorldTransform();
+    const engine::Vec2 corners[4] = {{0, bottom}, {area.width, bottom}, {0, bottom + height}, {area.width, bottom + height}};
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const engine::Vec2& c : corners) {
+        const engine::Vec2 p = t.apply(c);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
 void collect(engine::Node* node, std::vector<Placed>& out)
 {
     if (!node || !node->isVisible()) {
@@ -318,7 +364,7 @@ void collect(engine::Node* node, std::vector<Placed>& out)
         out.push_back({node, "menu item " + std::to_string(item->getTag()), worldBounds(node), true});
     } else if (auto* label = dynamic_cast<engine::Label*>(node)) {
         if (!label->getString().empty()) {
-            out.push_back({node, "label \"" + label->getString() + "\"", worldBounds(node), false});
+            out.push_back({node, "label \"" + label->getString() + "\"", textBounds(label), false});
         }
     }
     for (engine::Node* child : node->getChildren()) {
@@ -408,14 +454,28 @@ std::vector<Finding> findProblems()
         auto* item = dynamic_cast<engine::MenuItem*>(p.node);
         return p.item && item->isEnabled() && p.node->getDisplayedOpacity() > 0 && (!top || inside(p.node, top));
     };
+    // A text counts too: one that runs under a button is covered by it or covers it.
+    auto text = [&](const Placed& p) {
+        if (p.item || p.node->getDisplayedOpacity() == 0 || (top && !inside(p.node, top))) {
+            return false;
+        }
+        for (engine::Node* n = p.node->getParent(); n; n = n->getParent()) {
+            if (dynamic_cast<engine::MenuItem*>(n)) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (size_t i = 0; i < placed.size(); ++i) {
         const Placed& a = placed[i];
-        if (!counts(a)) {
+        if (!counts(a) && !text(a)) {
             continue;
         }
         for (size_t j = i + 1; j < placed.size(); ++j) {
             const Placed& b = placed[j];
-            if (!counts(b) || inside(b.node, a.node) || inside(a.node, b.node)) {
+            // Two controls, or a text and a control.
+            const bool pair = counts(a) ? (counts(b) || text(b)) : counts(b);
+            if (!pair || inside(b.node, a.node) || inside(a.node, b.node)) {
                 continue;
             }
             const float dx = std::min(a.bounds.getMaxX(), b.bounds.getMaxX()) -

@@ -147,4 +147,62 @@ TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
     EXPECT_STREQ((*score)["text"].GetString(), "0");
 }
 
+// Two players at one keyboard: each browses with the arrow on the screen's side the key names (the top
+// carousel is turned, so its arrows swap sides) and confirms with the tap key.
+TEST(BattleScript, BothPlayersChooseTheirCharactersWithTheirOwnKeys)
+{
+    int status = -1;
+    std::string err;
+    const std::vector<std::string> out = runScript(
+        "time 1798020000\n"
+        "tz UTC\n"
+        "seed 7\n"
+        "launch\n"
+        "mode local\n"
+        "scene 2\n"
+        "seconds 1\n"
+        "key bottom right\n"   // 7: the bottom player's right arrow: the card from the left comes in
+        "seconds 0.5\n"
+        "key top right\n"      // 9: the top player's right arrow as the screen shows it
+        "seconds 0.5\n"
+        "key top right\n"      // 11
+        "seconds 0.5\n"
+        "key top\n"            // 13: both confirm with their tap keys
+        "key bottom\n"         // 14
+        "seconds 1\n"
+        "dump\n"               // 16
+        "key top left\n",      // the carousels are gone: nothing to press
+        status, err);
+    EXPECT_NE(status, 0) << "the last key should fail";
+    ASSERT_EQ(out.size(), 17u) << err;
+    EXPECT_NE(err.find("line 18: the top player's left key has nothing to press"), std::string::npos) << err;
+
+    // The arrows pressed lie on the sides the keys name, the top carousel's mirrored.
+    auto x = [&](int line) {
+        rapidjson::Document point;
+        point.Parse(out[line].c_str());
+        return point.IsArray() ? point[0].GetDouble() : -1.0;
+    };
+    auto y = [&](int line) {
+        rapidjson::Document point;
+        point.Parse(out[line].c_str());
+        return point.IsArray() ? point[1].GetDouble() : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(x(7), 576 + 500);
+    EXPECT_DOUBLE_EQ(y(7), 250);
+    EXPECT_DOUBLE_EQ(x(9), 576 + 500);
+    EXPECT_DOUBLE_EQ(y(9), 2048 - 250);
+    EXPECT_DOUBLE_EQ(x(13), 576);
+    EXPECT_DOUBLE_EQ(y(13), 2048 - 450);
+    EXPECT_DOUBLE_EQ(y(14), 450);
+
+    // Unlocked at first: 1, 2, 4, 5, 14, 15. Bottom: one step to the right brings the last (15) in; top:
+    // its screen-right arrow is its own left one, two steps bring the third (4) in.
+    rapidjson::Document chosen;
+    chosen.Parse(out[16].c_str());
+    ASSERT_FALSE(chosen.HasParseError());
+    EXPECT_EQ(framesShown(path(chosen, {8, 108}), "select_char_15b.png"), std::vector<bool>{true});
+    EXPECT_EQ(framesShown(path(chosen, {8, 107}), "select_char_4b.png"), std::vector<bool>{true});
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/GameData.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 
 #include <algorithm>
@@ -164,6 +165,45 @@ TEST_F(CharacterSelectionTest, PracticeComputerConfirmsTheFirstCharacterAtOnce)
     seconds(0.45f);
     EXPECT_FALSE(local->getTopSelection()->isDone());
     EXPECT_TRUE(dynamic_cast<Menu*>(local->getTopSelection()->getChildByTag(CharacterSelection::kMenuTag))->isEnabled());
+}
+
+TEST_F(CharacterSelectionTest, KeyHintsStandUprightBesideTheArrowsOnTheSidesTheyName)
+{
+    for (bool top : {false, true}) {
+        SCOPED_TRACE(top ? "top" : "bottom");
+        CharacterSelection* carousel = show(top);
+        carousel->showKeyHints("Q", "W", "A: choose");
+        carousel->showKeyHints("X", "Y", "Z");  // once only
+        Node* hints = carousel->getChildByTag(CharacterSelection::kKeyHintsTag);
+        ASSERT_NE(hints, nullptr);
+        ASSERT_EQ(hints->getChildrenCount(), 3u);
+        Node* menu = carousel->getChildByTag(CharacterSelection::kMenuTag);
+        auto worldX = [](Node* n) { return n->convertToWorldSpace(Vec2(0, 0)).x; };
+        Node* leftmost = menu->getChildByTag(CharacterSelection::kLeftArrowTag);
+        Node* rightmost = menu->getChildByTag(CharacterSelection::kRightArrowTag);
+        if (top) {
+            std::swap(leftmost, rightmost);  // turned with the carousel
+        }
+        const char* expected[3] = {"Q", "W", "A: choose"};
+        for (size_t i = 0; i < 3; ++i) {
+            auto* label = dynamic_cast<Label*>(hints->getChildren()[i]);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getString(), expected[i]);
+            // Upright on the screen: the label's x axis points right and its y axis up in the world.
+            const AffineTransform t = label->getNodeToWorldTransform();
+            EXPECT_GT(t.a, 0.f);
+            EXPECT_GT(t.d, 0.f);
+        }
+        const float arrowWidth = leftmost->getContentSize().width;
+        EXPECT_NEAR(hints->getChildren()[0]->getPosition().x, leftmost->getPosition().x, 1.f);
+        EXPECT_LT(worldX(hints->getChildren()[0]), w() / 2 - 300.f + arrowWidth);
+        EXPECT_GT(worldX(hints->getChildren()[1]), w() / 2 + 300.f - arrowWidth);
+        EXPECT_NEAR(hints->getChildren()[1]->getPosition().x, rightmost->getPosition().x, 1.f);
+
+        // Confirmed, the hints go with the arrows.
+        carousel->getReadyNow();
+        EXPECT_FALSE(hints->isVisible());
+    }
 }
 
 } // namespace

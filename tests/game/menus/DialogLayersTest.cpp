@@ -108,7 +108,14 @@ TEST_F(DialogLayersTest, AlertWithOkOnlyCentresItAndTheBackKeyClosesSilently)
     auto* label = dynamic_cast<Label*>(layer->getContent());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "Sure?");
-    EXPECT_EQ(label->getDimensions(), Size(1000.f, 500.f));
+    // The text takes the box above the button, centred.
+    const float boxTop = h() / 2 + h() / 6;
+    const float buttonTop = ok->getPositionY() + ok->getContentSize().height / 2;
+    EXPECT_FLOAT_EQ(label->getDimensions().width, 1000.f);
+    EXPECT_NEAR(label->getPositionY() + label->getDimensions().height / 2, boxTop - 30.f, 1.f);
+    EXPECT_NEAR(label->getPositionY() - label->getDimensions().height / 2, buttonTop + 30.f, 1.f);
+    EXPECT_EQ(label->getHorizontalAlignment(), TextHAlign::Center);
+    EXPECT_FLOAT_EQ(label->getFontSize(), 80.f);
     // The darkening is the alert's own fill: the box and the button keep their looks.
     EXPECT_EQ(ok->getDisplayedOpacity(), 255);
     EXPECT_EQ(box->getDisplayedColor(), Color3B(255, 255, 255));
@@ -141,6 +148,22 @@ TEST_F(DialogLayersTest, AlertWithBothButtonsPlacesThemAroundTheCentreAndCallsOn
     EXPECT_EQ(screen->calls, std::vector<std::string>{"cancel"});
     EXPECT_EQ(screen->getChildByTag(42), nullptr);
     EXPECT_EQ(screen->touches, 0) << "button taps never reach the screen below";
+}
+
+TEST_F(DialogLayersTest, ALongAlertTextIsSetSmallerToStayAboveTheButtons)
+{
+    const std::string text = "A newer version is out.\nUpdate now to keep playing with your friends, and see "
+                             "what the new missions have in store for both of you!";
+    AlertLayer* layer = AlertLayer::create(text, screen, AlertLayer::handler(&Screen::onOk), nullptr);
+    screen->addChild(layer, 100001);
+    auto* label = dynamic_cast<Label*>(layer->getContent());
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(label->getFontSize(), 80.f);
+    // Laid out at that size without a height, the text is no taller than its place above the buttons.
+    Label* natural = Label::createWithTTF(text, label->getFontFile(), label->getFontSize(), Size(1000.f, 0.f));
+    ASSERT_NE(natural, nullptr);
+    EXPECT_LE(natural->getContentSize().height, label->getDimensions().height);
+    EXPECT_GT(natural->getContentSize().height, label->getDimensions().height * 0.7f) << "shrunk further than needed";
 }
 
 TEST_F(DialogLayersTest, AlertSwallowsTouchesOutsideItsBox)
