@@ -20,6 +20,7 @@ using namespace engine;
 namespace {
 
 constexpr float kTurnTime = 0.3f;
+constexpr float kTitleBelowMiddle = 74.f;
 const Color3B kWhite(255, 255, 255);
 const Color3B kBlack(0, 0, 0);
 
@@ -77,7 +78,8 @@ void CharacterSelection::loadResources()
     }
     if (Label* title = Common::createLabel(StaticData::sharedStaticData()->stringFromKey("select_char"), 105)) {
         title->setColor(Color3B(5, 194, 23));
-        title->setPosition(w / 2, 950.f);
+        // 950 on the 2048-unit screen: just short of the middle line, where it stays on taller screens.
+        title->setPosition(w / 2, h / 2 - kTitleBelowMiddle);
         addChild(title, 1, kTitleTag);
     }
 
@@ -205,7 +207,7 @@ void CharacterSelection::showKeyHints(const std::string& leftKey, const std::str
     if (Label* label = Common::createLabel(tapKey, 50)) {
         label->setColor(Color3B(255, 220, 60));
         label->setRotation(upright);
-        label->setPosition(visible.width / 2, 860.f);
+        label->setPosition(visible.width / 2, visible.height / 2 - kTitleBelowMiddle - 90.f);
         hints->addChild(label);
     }
     addChild(hints, 71, kKeyHintsTag);

@@ -80,8 +80,11 @@ bool MultiplayerMenu::init()
 
 void MultiplayerMenu::setupMenu(Menu* menu)
 {
-    const float w = Common::getVisibleSize().width;
-    // The lobby buttons follow the visible width, so they sit lower on narrow screens.
+    const Size visible = Common::getVisibleSize();
+    const float w = visible.width;
+    const float middle = visible.height / 2;
+    // The column stands about the screen's middle (1302, 902 and 502 on the 1152 x 2048 screen), whatever
+    // its shape: from the width it would run into the title on wider screens.
     struct Button {
         const char* frame;
         float y;
@@ -89,9 +92,9 @@ void MultiplayerMenu::setupMenu(Menu* menu)
         MenuItemSprite** item;
     };
     const Button buttons[] = {
-        {"mp_invitation.png", w + 150.f, kInvitationTag, &invitationItem},
-        {"mp_invitefriends.png", w - 250.f, kInviteFriendsTag, &inviteFriendsItem},
-        {"mp_quick_play.png", w - 650.f, kQuickPlayTag, &quickPlayItem},
+        {"mp_invitation.png", middle + 278.f, kInvitationTag, &invitationItem},
+        {"mp_invitefriends.png", middle - 122.f, kInviteFriendsTag, &inviteFriendsItem},
+        {"mp_quick_play.png", middle - 522.f, kQuickPlayTag, &quickPlayItem},
     };
     for (const Button& button : buttons) {
         MenuItemSprite* item = frameButton(button.frame, nullptr, this, &MultiplayerMenu::btnCallback);

@@ -74,7 +74,7 @@ TEST_F(LobbyTest, BuildsTheLobbyAtItsPlaces)
         int z;
     };
     const float w = this->w();
-    // The lobby buttons follow the width: on this 1152-unit-wide screen they sit at 1302, 902 and 502.
+    // The lobby buttons stand about the middle: on this 1152 x 2048 screen at 1302, 902 and 502.
     const Expected items[] = {
         {MultiplayerMenu::kInvitationTag, "mp_invitation.png", w / 2, 1302.f, 0},
         {MultiplayerMenu::kInviteFriendsTag, "mp_invitefriends.png", w / 2, 902.f, 0},
