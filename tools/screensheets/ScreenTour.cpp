@@ -301,11 +301,15 @@ std::vector<Stop> buildStops()
                        if (!startBattle(2) || !playRule(2)) {
                            return false;
                        }
+                       // The bottom player is one answer from the end, then answers: right when the rule
+                       // holds (+5), wrong when it does not (-5).
                        MainGame* game = layerAs<MainGame>();
-                       game->getBottomArea()->showResult(true);
-                       game->getTopArea()->showResult(false);
+                       TouchArea* bottom = game->getBottomArea();
+                       const bool holds = game->getCurrentStatement()->isHolding();
+                       bottom->updateScore(holds ? MainGame::kWinningScore - 1 : 1 - MainGame::kWinningScore);
+                       game->touchDown(bottom);
                        seconds(1.5f);
-                       return true;
+                       return game->getBattleState() == MainGame::kOver || fail("the battle did not end");
                    }});
     return all;
 }

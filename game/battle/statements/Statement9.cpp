@@ -13,7 +13,8 @@ namespace {
 
 const char* const kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 const engine::Color3B kLetterColor(255, 114, 0);
-constexpr float kRowMargin = 30.f;
+// Clear of the time bar at the left edge.
+constexpr float kRowMargin = 50.f;
 
 engine::Label* addHidden(engine::Node* layer, engine::Label* label)
 {
