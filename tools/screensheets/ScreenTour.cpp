@@ -6,6 +6,7 @@
 #include "battle/statements/StatementBase.h"
 #include "common/Common.h"
 #include "common/GameData.h"
+#include "common/StaticData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
@@ -189,7 +190,8 @@ std::vector<Stop> buildStops()
                        if (!go(kMainMenuScene, 1.5f)) {
                            return false;
                        }
-                       addAlert("A newer version is out.\nUpdate now to keep playing with your friends!", true);
+                       // The update offer, the longest text an alert of the menus shows.
+                       addAlert(StaticData::sharedStaticData()->stringFromKey("msg_forceupdate"), true);
                        frames(2);
                        return true;
                    }});

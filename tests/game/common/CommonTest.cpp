@@ -55,6 +55,36 @@ TEST_F(CommonTest, ResourceResolutionFollowsFrameHeightAndTextureSize)
     }
 }
 
+TEST_F(CommonTest, FullScreenPicturesCoverTallerAndWiderScreensAndWideTextsFit)
+{
+    struct Case {
+        float width, height;
+        float scale;  // of a 1536 x 2048 picture
+    };
+    const Case cases[] = {
+        {1152, 2048, 1.0f},    // covered already: never made smaller
+        {1536, 2048, 1.0f},
+        {1152, 2560, 1.25f},   // taller: scaled to the height
+        {2048, 2048, 4.0f / 3},  // wider: scaled to the width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)));
+        engine::Director::getInstance()->setDesignResolutionSize(c.width, c.height);
+        engine::Node* picture = engine::Node::create();
+        picture->setContentSize(engine::Size(1536, 2048));
+        Common::coverScreen(picture);
+        EXPECT_FLOAT_EQ(picture->getScale(), c.scale);
+    }
+
+    engine::Node* row = engine::Node::create();
+    row->setContentSize(engine::Size(1600, 100));
+    Common::fitWidth(row, 1000);
+    EXPECT_FLOAT_EQ(row->getScale(), 1000.f / 1600);
+    row->setContentSize(engine::Size(800, 100));
+    Common::fitWidth(row, 1000);
+    EXPECT_FLOAT_EQ(row->getScale(), 1.f);
+}
+
 TEST_F(CommonTest, SetupLanguageDropsTheStaticDataOfTheOldLanguage)
 {
     GameData::langType = 0;
