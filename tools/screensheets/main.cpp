@@ -10,6 +10,7 @@
 #include "ScreenTour.h"
 
 #include "Canvas.h"
+#include "Fonts.h"
 #include "Text.h"
 #include "app/GameApp.h"
 #include "common/Common.h"
@@ -319,16 +320,11 @@ int main(int argc, char** argv)
         if (!verbose) {
             engine::setLogSink([](const std::string&) {});
         }
-        std::vector<std::string> fonts;
-        const std::string list = ZX_SHEET_FONTS;
-        for (size_t start = 0; start <= list.size();) {
-            const size_t end = std::min(list.find('|', start), list.size());
-            if (end > start) {
-                fonts.push_back(list.substr(start, end - start));
-            }
-            start = end + 1;
+        const std::vector<std::string> fonts = resgen::findFonts();
+        if (fonts.empty() || !resgen::initFonts(fonts)) {
+            std::fprintf(stderr, "no fonts for the captions\n");
+            return 1;
         }
-        resgen::initFonts(fonts);
         const int status = sheetFor(w, h, outdir, each);
         resgen::shutdownFonts();
         return status;
