@@ -111,7 +111,7 @@ TEST_F(HostPlay, LaunchesToTheMainMenuPlaysPracticeAndGoesToTheBackground)
     };
     const Probe probes[] = {
         {"night sky", 4, 160, [](int r, int g, int b) { return r < 90 && g < 70 && b > 40 && b > r; }},
-        {"title banner", 90, 14, [](int r, int g, int b) { return r > 180 && b > 100 && g < r - 60; }},
+        {"title banner", 90, 36, [](int r, int g, int b) { return r > 180 && b > 100 && g < r - 60; }},
         {"VS", 90, 112, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; }},
         {"star behind VS", 62, 125, [](int r, int g, int b) { return r > 220 && g > 130 && g < 210 && b < 110; }},
     };
