@@ -1,6 +1,7 @@
 #include "battle/statements/Statement1.h"
 
 #include "battle/statements/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/text/Label.h"
@@ -9,29 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-
-// Labels are held by reference; a label whose layer is gone simply has no parent any more.
-void detach(engine::RefPtr<engine::Label>& label)
-{
-    if (label && label->getParent()) {
-        label->removeFromParent();
-    }
-    label.reset();
-}
-
-engine::Label* addQuestionLabel(DrawLayer* layer, const std::string& text)
-{
-    engine::Label* label = Common::createQuestionLabel(text);
-    if (!label || !layer) {
-        return nullptr;
-    }
-    label->setVisible(false);
-    layer->addChild(label);
-    return label;
-}
-
-} // namespace
+using StatementHelpers::detach;
 
 Statement1::Statement1() : StatementBase(1) {}
 
@@ -41,8 +20,7 @@ void Statement1::prepare()
 {
     StatementBase::prepare();
     const std::string text = StaticData::sharedStaticData()->stringFromKey("statement_1_1");
-    questionTop = addQuestionLabel(upperTop, text);
-    questionBottom = addQuestionLabel(upperBottom, text);
+    addQuestionLabels(text, false);
     const engine::Size visible = Common::getVisibleSize();
     equationPos = engine::Vec2(visible.width / 2, visible.height / 3 + 100);
 }
@@ -50,12 +28,7 @@ void Statement1::prepare()
 void Statement1::enterPlay()
 {
     StatementBase::enterPlay();
-    if (questionTop) {
-        questionTop->setVisible(true);
-    }
-    if (questionBottom) {
-        questionBottom->setVisible(true);
-    }
+    showQuestionLabels(true);
     goNextQuestion();
 }
 
@@ -108,36 +81,15 @@ void Statement1::goNextQuestion()
     }
 }
 
-void Statement1::advance(float dt)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
-}
-
-float Statement1::getCountdownTime()
-{
-    const float left = 1.f - (elapsedTime - questionStartTime) / getQuestionTime();
-    return left < 0.f ? 0.f : left;
-}
-
 int Statement1::getAiAction()
 {
-    if (elapsedTime - questionStartTime < 0.8f || !holds) {
-        return 0;
-    }
-    return lrand48() % 1000 > 989 ? 1 : 0;
+    return tapWhileHolding(0.8f, 1000, 989);
 }
 
 void Statement1::leavePlay()
 {
     StatementBase::leavePlay();
-    if (questionTop) {
-        questionTop->setVisible(false);
-    }
-    if (questionBottom) {
-        questionBottom->setVisible(false);
-    }
+    showQuestionLabels(false);
     removeEquation();
 }
 

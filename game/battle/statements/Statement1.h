@@ -18,18 +18,15 @@ public:
     ~Statement1() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 1.0f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     const std::string& getEquation() const { return equation; }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
     engine::Label* getEquationLabel(bool top) const { return (top ? equationTop : equationBottom).get(); }
 
 private:
@@ -37,9 +34,6 @@ private:
 
     engine::Vec2 equationPos;
     std::string equation;
-    // The rule's text, one per player, made once.
-    engine::RefPtr<engine::Label> questionTop;     // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
     // This question's equation, one per player.
     engine::RefPtr<engine::Label> equationTop;     // on lowerTop
     engine::RefPtr<engine::Label> equationBottom;  // on lowerBottom

@@ -11,27 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 
-using StatementHelpers::setVisible;
-
-namespace {
-
-engine::Label* addHiddenLabel(DrawLayer* layer, const std::string& text)
-{
-    if (!layer) {
-        return nullptr;
-    }
-    engine::Label* label = Common::createQuestionLabel(text);
-    if (label) {
-        label->setVisible(false);
-        layer->addChild(label);
-    }
-    return label;
-}
-
-} // namespace
+using StatementHelpers::detach;
 
 Statement10::Statement10() : StatementBase(10) {}
 
@@ -40,16 +22,9 @@ Statement10::~Statement10() = default;
 void Statement10::prepare()
 {
     StatementBase::prepare();
-    for (DrawLayer* layer : {lowerTop, lowerBottom}) {
-        if (layer) {
-            Common::loadInGame(layer);
-            Common::loadCharHead(layer);
-            Common::loadCharBody(layer);
-        }
-    }
+    loadCharacterSheets(true);
     const std::string question = StaticData::sharedStaticData()->stringFromKey("statement_10_1");
-    questionTop = addHiddenLabel(upperTop, question);
-    questionBottom = addHiddenLabel(upperBottom, question);
+    addQuestionLabels(question, false);
     missCount = 0;
     reset();
 }
@@ -57,22 +32,13 @@ void Statement10::prepare()
 void Statement10::enterPlay()
 {
     StatementBase::enterPlay();
-    setVisible(questionTop.get(), true);
-    setVisible(questionBottom.get(), true);
+    showQuestionLabels(true);
 }
 
 void Statement10::leavePlay()
 {
     StatementBase::leavePlay();
-    setVisible(questionTop.get(), false);
-    setVisible(questionBottom.get(), false);
-}
-
-void Statement10::advance(float)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
+    showQuestionLabels(false);
 }
 
 void Statement10::goNextQuestion()
@@ -96,10 +62,7 @@ void Statement10::goNextQuestion()
     }
     engine::log("file name %s", frame);
 
-    if (creature && creature->getParent()) {
-        creature->removeFromParent();
-    }
-    creature.reset();
+    detach(creature);
 
     const bool turned = lrand48() % 2 == 0;
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
@@ -138,13 +101,7 @@ int Statement10::isCorrect()
     return StatementBase::isCorrect();
 }
 
-float Statement10::getCountdownTime()
-{
-    const float part = (elapsedTime - questionStartTime) / 1.7f;
-    return part > 1.f ? 0.f : 1.f - part;
-}
-
 int Statement10::getAiAction()
 {
-    return holds && lrand48() % 10000 > 9989 ? 1 : 0;
+    return tapWhileHolding(0.f, 10000, 9989);
 }

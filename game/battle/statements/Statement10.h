@@ -16,21 +16,18 @@ public:
     ~Statement10() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 1.7f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
     int isCorrect() override;
     bool showTimeBar() override { return true; }
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getMissCount() const { return missCount; }
     engine::Sprite* getCreature() const { return creature.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
 private:
     // The creature is there to be tapped only while it is still on the layer it was put on.
@@ -39,6 +36,4 @@ private:
     int missCount = 0;
 
     engine::RefPtr<engine::Sprite> creature;      // this question's creature, on lowerBottom
-    engine::RefPtr<engine::Label> questionTop;    // on upperTop
-    engine::RefPtr<engine::Label> questionBottom; // on upperBottom
 };

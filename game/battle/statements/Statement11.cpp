@@ -14,27 +14,14 @@
 #include <cstdlib>
 #include <string>
 
+using StatementHelpers::detach;
 using StatementHelpers::setVisible;
-using StatementHelpers::setText;
 
 namespace {
 
 // Draw % 4 picks the named character and the text key of his name.
 const int kTargets[4] = {1, 2, 5, 6};
 const char* const kTargetNameKeys[4] = {"name_1", "name_7", "name_5", "name_6"};
-
-engine::Label* addHiddenLabel(DrawLayer* layer)
-{
-    if (!layer) {
-        return nullptr;
-    }
-    engine::Label* label = Common::createQuestionLabel("");
-    if (label) {
-        label->setVisible(false);
-        layer->addChild(label);
-    }
-    return label;
-}
 
 } // namespace
 
@@ -58,15 +45,8 @@ engine::Sprite* Statement11::loadChar(int n)
 void Statement11::prepare()
 {
     StatementBase::prepare();
-    for (DrawLayer* layer : {lowerTop, lowerBottom}) {
-        if (layer) {
-            Common::loadInGame(layer);
-            Common::loadCharHead(layer);
-            Common::loadCharBody(layer);
-        }
-    }
-    questionTop = addHiddenLabel(upperTop);
-    questionBottom = addHiddenLabel(upperBottom);
+    loadCharacterSheets(true);
+    addQuestionLabels("", false);
     missCount = 0;
     newTargetPending = true;
     reset();
@@ -75,8 +55,7 @@ void Statement11::prepare()
 void Statement11::enterPlay()
 {
     StatementBase::enterPlay();
-    setVisible(questionTop.get(), true);
-    setVisible(questionBottom.get(), true);
+    showQuestionLabels(true);
     // The hint of a character named in an earlier turn still stands.
     setVisible(hint.get(), true);
 }
@@ -84,8 +63,7 @@ void Statement11::enterPlay()
 void Statement11::leavePlay()
 {
     StatementBase::leavePlay();
-    setVisible(questionTop.get(), false);
-    setVisible(questionBottom.get(), false);
+    showQuestionLabels(false);
     removeCreatures();
     // Kept for a later turn that names the same character, but not over the other statements.
     if (hint) {
@@ -102,13 +80,6 @@ void Statement11::removeCreatures()
             creature->removeFromParent();
         }
         creature.reset();
-    }
-}
-
-void Statement11::advance(float)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
     }
 }
 
@@ -129,13 +100,9 @@ void Statement11::goNextQuestion()
         StaticData* data = StaticData::sharedStaticData();
         const std::string question =
             fillFormat(data->stringFromKey("statement_11_1"), {data->stringFromKey(kTargetNameKeys[pick])});
-        setText(questionTop.get(), question);
-        setText(questionBottom.get(), question);
+        setQuestionText(question);
 
-        if (hint && hint->getParent()) {
-            hint->removeFromParent();
-        }
-        hint.reset();
+        detach(hint);
         char frame[32];
         std::snprintf(frame, sizeof frame, "head_%02db.png", targetCharacter);
         engine::Sprite* head = engine::Sprite::createWithSpriteFrameName(frame);
@@ -241,13 +208,7 @@ int Statement11::isCorrect()
     return answer;
 }
 
-float Statement11::getCountdownTime()
-{
-    const float part = (elapsedTime - questionStartTime) / 2.0f;
-    return part > 1.f ? 0.f : 1.f - part;
-}
-
 int Statement11::getAiAction()
 {
-    return holds && lrand48() % 10000 > 9989 ? 1 : 0;
+    return tapWhileHolding(0.f, 10000, 9989);
 }

@@ -18,14 +18,13 @@ public:
     ~Statement11() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 2.0f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
     int isCorrect() override;
     bool showTimeBar() override { return true; }
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     // The picture of a creature number: 0 none, 1 to 6 a character's body, 7 to 11 an alien. Null for
@@ -33,7 +32,6 @@ public:
     static engine::Sprite* loadChar(int n);
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getMissCount() const { return missCount; }
     int getTargetCharacter() const { return targetCharacter; }
     bool isNewTargetPending() const { return newTargetPending; }
@@ -41,7 +39,6 @@ public:
     int getHole(int i) const { return holes[i]; }
     engine::Sprite* getCreature(int i) const { return creatures[i].get(); }
     engine::Sprite* getHint() const { return hint.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
 private:
     void removeCreatures();
@@ -54,6 +51,4 @@ private:
     int holes[kCreatures] = {0, 1, 2, 3};
     engine::RefPtr<engine::Sprite> creatures[kCreatures]; // on lowerTop (holes 0-2) or lowerBottom (3-5)
     engine::RefPtr<engine::Sprite> hint;                  // the named character's head, on lowerTop
-    engine::RefPtr<engine::Label> questionTop;            // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;         // on upperBottom
 };

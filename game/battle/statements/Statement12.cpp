@@ -74,15 +74,8 @@ int Statement12::rowSize(int total, int rows, int row)
 void Statement12::prepare()
 {
     StatementBase::prepare();
-    for (DrawLayer* layer : {lowerTop, lowerBottom}) {
-        if (layer) {
-            Common::loadInGame(layer);
-            Common::loadCharHead(layer);
-            Common::loadCharBody(layer);
-        }
-    }
-    questionTop = addLabel(upperTop, Common::createQuestionLabel(""), false);
-    questionBottom = addLabel(upperBottom, Common::createQuestionLabel(""), false);
+    loadCharacterSheets(true);
+    addQuestionLabels("", false);
     const float centreX = Common::getVisibleCenter().x;
     for (auto* number : {&numberTop, &numberBottom}) {
         engine::Label* label = Common::createQuestionLabel("");
@@ -99,17 +92,17 @@ void Statement12::prepare()
 void Statement12::enterPlay()
 {
     StatementBase::enterPlay();
-    for (engine::Label* label : {questionTop.get(), questionBottom.get(), numberTop.get(), numberBottom.get()}) {
-        setVisible(label, true);
-    }
+    showQuestionLabels(true);
+    setVisible(numberTop.get(), true);
+    setVisible(numberBottom.get(), true);
 }
 
 void Statement12::leavePlay()
 {
     StatementBase::leavePlay();
-    for (engine::Label* label : {questionTop.get(), questionBottom.get(), numberTop.get(), numberBottom.get()}) {
-        setVisible(label, false);
-    }
+    showQuestionLabels(false);
+    setVisible(numberTop.get(), false);
+    setVisible(numberBottom.get(), false);
     removeAliens();
 }
 
@@ -137,13 +130,6 @@ void Statement12::removeAliens()
     }
 }
 
-void Statement12::advance(float)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
-}
-
 void Statement12::goNextQuestion()
 {
     StatementBase::goNextQuestion();
@@ -156,8 +142,7 @@ void Statement12::goNextQuestion()
         newTargetPending = false;
         const std::string question = fillFormat(StaticData::sharedStaticData()->stringFromKey("statement_12_1"),
                                                 {std::to_string(threshold), std::to_string(10)});
-        setText(questionTop.get(), question);
-        setText(questionBottom.get(), question);
+        setQuestionText(question);
         char number[32];
         std::snprintf(number, sizeof number, "> %d ?", threshold);
         setText(numberTop.get(), number);
@@ -281,13 +266,7 @@ int Statement12::isCorrect()
     return StatementBase::isCorrect();
 }
 
-float Statement12::getCountdownTime()
-{
-    const float part = (elapsedTime - questionStartTime) / 2.0f;
-    return part > 1.f ? 0.f : 1.f - part;
-}
-
 int Statement12::getAiAction()
 {
-    return holds && lrand48() % 10000 > 9989 ? 1 : 0;
+    return tapWhileHolding(0.f, 10000, 9989);
 }

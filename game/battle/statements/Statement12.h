@@ -19,14 +19,13 @@ public:
     ~Statement12() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 2.0f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
     int isCorrect() override;
     bool showTimeBar() override { return true; }
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     // Rows of a crowd of total aliens.
@@ -35,13 +34,11 @@ public:
     static int rowSize(int total, int rows, int row);
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getThreshold() const { return threshold; }
     bool isNewTargetPending() const { return newTargetPending; }
     // Aliens counted in the crowd now.
     int crowdSize() const;
     engine::Sprite* getAlien(int i) const { return i >= 0 && i < kMaxCrowd ? aliens[i].get() : nullptr; }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
     engine::Label* getNumberLabel(bool top) const { return (top ? numberTop : numberBottom).get(); }
 
 private:
@@ -54,8 +51,6 @@ private:
     bool newTargetPending = true;
 
     engine::RefPtr<engine::Sprite> aliens[kMaxCrowd]; // the crowd, numbered from 0, on lowerTop
-    engine::RefPtr<engine::Label> questionTop;        // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;     // on upperBottom
     engine::RefPtr<engine::Label> numberTop;          // on upperTop
     engine::RefPtr<engine::Label> numberBottom;       // on upperBottom
 };

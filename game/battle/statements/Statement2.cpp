@@ -73,20 +73,9 @@ void Statement2::goNextQuestion()
         StaticData* texts = StaticData::sharedStaticData();
         const std::string text =
             fillFormat(texts->stringFromKey("statement_2_1"), {texts->stringFromKey(kColourNameKeys[askedColour])});
-        questionTop = Common::createQuestionLabel(text);
-        if (questionTop && upperTop) {
-            upperTop->addChild(questionTop.get(), 0);
-            addNameCue(questionTop.get());
-        } else {
-            questionTop.reset();
-        }
-        questionBottom = Common::createQuestionLabel(text);
-        if (questionBottom && upperBottom) {
-            upperBottom->addChild(questionBottom.get(), 0);
-            addNameCue(questionBottom.get());
-        } else {
-            questionBottom.reset();
-        }
+        addQuestionLabels(text, true);
+        addNameCue(questionTop.get());
+        addNameCue(questionBottom.get());
     }
 
     // The draw is made even when the colour is forced, so the sequence of draws does not depend on it.
@@ -150,25 +139,9 @@ int Statement2::isCorrect()
     return StatementBase::isCorrect();
 }
 
-void Statement2::advance(float dt)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
-}
-
-float Statement2::getCountdownTime()
-{
-    const float left = 1.f - (elapsedTime - questionStartTime) / getQuestionTime();
-    return left < 0.f ? 0.f : left;
-}
-
 int Statement2::getAiAction()
 {
-    if (elapsedTime - questionStartTime < 0.6f || !holds) {
-        return 0;
-    }
-    return lrand48() % 1000 > 799 ? 1 : 0;
+    return tapWhileHolding(0.6f, 1000, 799);
 }
 
 void Statement2::leavePlay()
@@ -176,12 +149,6 @@ void Statement2::leavePlay()
     StatementBase::leavePlay();
     removePicture();
     removeQuestionLabels();
-}
-
-void Statement2::removeQuestionLabels()
-{
-    detach(questionTop);
-    detach(questionBottom);
 }
 
 void Statement2::removePicture()

@@ -20,13 +20,12 @@ public:
     ~Statement2() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 1.0f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
     int isCorrect() override;
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     static constexpr int kColourCount = 5;
@@ -36,13 +35,11 @@ public:
     static constexpr int kCanvasHeight = 200;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     bool isNewColourPending() const { return newColourPending; }
     int getAskedColour() const { return askedColour; }
     int getShownColour() const { return shownColour; }
     int getMissCount() const { return missCount; }
     engine::RenderTexture* getPicture() const { return picture.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
     // With the colour shapes option: the shape of the shown colour over the box, and of the named colour
     // beside each question (children of the labels).
     bool showsCues() const { return colourCues; }
@@ -50,7 +47,6 @@ public:
     static const char* cueFrame(int colour);
 
 private:
-    void removeQuestionLabels();
     void removePicture();
     void addNameCue(engine::Label* label) const;
 
@@ -59,8 +55,6 @@ private:
     int shownColour = 0;
     int missCount = 0;
     engine::RefPtr<engine::RenderTexture> picture;  // on lowerTop
-    engine::RefPtr<engine::Label> questionTop;      // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;   // on upperBottom
     bool colourCues = false;                        // read from the defaults when the battle is built
     engine::RefPtr<engine::Sprite> boxCue;          // on lowerTop, over the picture
 };

@@ -1,6 +1,7 @@
 #include "battle/statements/Statement3.h"
 
 #include "battle/statements/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/sprites/Sprite.h"
@@ -9,27 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-engine::Label* addQuestionLabel(DrawLayer* layer, const std::string& text)
-{
-    engine::Label* label = Common::createQuestionLabel(text);
-    if (!label || !layer) {
-        return nullptr;
-    }
-    label->setVisible(false);
-    layer->addChild(label);
-    return label;
-}
-
-void setShown(engine::Label* label, bool shown)
-{
-    if (label) {
-        label->setVisible(shown);
-    }
-}
-
-} // namespace
+using StatementHelpers::detach;
 
 Statement3::Statement3() : StatementBase(3) {}
 
@@ -43,8 +24,7 @@ void Statement3::prepare()
         Common::loadCharHead(lowerTop);
     }
     const std::string text = StaticData::sharedStaticData()->stringFromKey("statement_3_1");
-    questionTop = addQuestionLabel(upperTop, text);
-    questionBottom = addQuestionLabel(upperBottom, text);
+    addQuestionLabels(text, false);
     previousPicture = kLogo;
     headsInARow = 0;
 }
@@ -52,8 +32,7 @@ void Statement3::prepare()
 void Statement3::enterPlay()
 {
     StatementBase::enterPlay();
-    setShown(questionTop.get(), true);
-    setShown(questionBottom.get(), true);
+    showQuestionLabels(true);
 }
 
 void Statement3::goNextQuestion()
@@ -98,39 +77,19 @@ void Statement3::goNextQuestion()
     previousPicture = shown;
 }
 
-void Statement3::advance(float dt)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
-}
-
-float Statement3::getCountdownTime()
-{
-    const float left = 1.f - (elapsedTime - questionStartTime) / getQuestionTime();
-    return left < 0.f ? 0.f : left;
-}
-
 int Statement3::getAiAction()
 {
-    if (elapsedTime - questionStartTime < 0.8f || !holds) {
-        return 0;
-    }
-    return lrand48() % 1000 > 949 ? 1 : 0;
+    return tapWhileHolding(0.8f, 1000, 949);
 }
 
 void Statement3::leavePlay()
 {
     StatementBase::leavePlay();
     removePicture();
-    setShown(questionTop.get(), false);
-    setShown(questionBottom.get(), false);
+    showQuestionLabels(false);
 }
 
 void Statement3::removePicture()
 {
-    if (picture && picture->getParent()) {
-        picture->removeFromParent();
-    }
-    picture.reset();
+    detach(picture);
 }

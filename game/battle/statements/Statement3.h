@@ -17,23 +17,20 @@ public:
     ~Statement3() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 1.0f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     static constexpr int kLogo = 0;
     static constexpr int kPictureCount = 7;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getPreviousPicture() const { return previousPicture; }
     int getHeadsInARow() const { return headsInARow; }
     engine::Sprite* getPicture() const { return picture.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
 private:
     void removePicture();
@@ -42,6 +39,4 @@ private:
     int previousPicture = kLogo;
     int headsInARow = 0;
     engine::RefPtr<engine::Sprite> picture;         // on lowerTop
-    engine::RefPtr<engine::Label> questionTop;      // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;   // on upperBottom
 };

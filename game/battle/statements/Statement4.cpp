@@ -77,8 +77,7 @@ void Statement4::prepare()
         magnifier.reset();
     }
 
-    questionTop = addLabel(upperTop, Common::createQuestionLabel(""));
-    questionBottom = addLabel(upperBottom, Common::createQuestionLabel(""));
+    addQuestionLabels("", true);
 
     for (auto* name : {&nameTop, &nameBottom}) {
         engine::Label* label = Common::createQuestionLabel("");
@@ -155,8 +154,8 @@ void Statement4::goNextQuestion()
         const std::string name = nameText(targetCharacter);
         const std::string question =
             fillFormat(StaticData::sharedStaticData()->stringFromKey("statement_4_1"), {name});
-        setText(questionTop.get(), question);
-        setText(questionBottom.get(), question);
+        setQuestionText(question);
+        showQuestionLabels(true);
         setText(nameTop.get(), name + "?");
         setText(nameBottom.get(), name + "?");
         missCount = 0;
@@ -183,10 +182,7 @@ int Statement4::isCorrect()
 
 int Statement4::getAiAction()
 {
-    if (elapsedTime - questionStartTime < 2.5f || !holds) {
-        return 0;
-    }
-    return lrand48() % 1000 > 949 ? 1 : 0;
+    return tapWhileHolding(2.5f, 1000, 949);
 }
 
 void Statement4::onLeave()
@@ -209,8 +205,7 @@ void Statement4::leavePlay()
 {
     StatementBase::leavePlay();
     setVisible(magnifier.get(), false);
-    setVisible(questionTop.get(), false);
-    setVisible(questionBottom.get(), false);
+    showQuestionLabels(false);
     setVisible(nameTop.get(), false);
     setVisible(nameBottom.get(), false);
 }

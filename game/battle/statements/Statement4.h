@@ -28,14 +28,12 @@ public:
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getTargetCharacter() const { return targetCharacter; }
     int getMissCount() const { return missCount; }
     int getBodyCharacter() const { return bodyCharacter; }
     engine::ClippingNode* getWindow() const { return window.get(); }
     engine::Sprite* getMagnifier() const { return magnifier.get(); }
     engine::Sprite* getBody() const { return body.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
     engine::Label* getNameLabel(bool top) const { return (top ? nameTop : nameBottom).get(); }
 
 private:
@@ -46,8 +44,6 @@ private:
     engine::RefPtr<engine::ClippingNode> window;  // on lowerTop
     engine::RefPtr<engine::Sprite> magnifier;     // on lowerTop, above the window
     engine::RefPtr<engine::Sprite> body;          // this question's body, in the window until it removes itself
-    engine::RefPtr<engine::Label> questionTop;    // on upperTop
-    engine::RefPtr<engine::Label> questionBottom; // on upperBottom
     engine::RefPtr<engine::Label> nameTop;        // on upperTop
     engine::RefPtr<engine::Label> nameBottom;     // on upperBottom
 };

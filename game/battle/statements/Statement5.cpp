@@ -57,13 +57,6 @@ void Statement5::enterPlay()
     }
 }
 
-void Statement5::advance(float dt)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
-}
-
 void Statement5::goNextQuestion()
 {
     StatementBase::goNextQuestion();
@@ -80,8 +73,7 @@ void Statement5::goNextQuestion()
         const std::string name = nameText(targetCharacter);
         char text[256];
         std::snprintf(text, sizeof text, "Hit when it is %s", name.c_str());
-        questionTop = addLabel(upperTop, Common::createQuestionLabel(text));
-        questionBottom = addLabel(upperBottom, Common::createQuestionLabel(text));
+        addQuestionLabels(text, true);
 
         std::snprintf(text, sizeof text, "%s?", name.c_str());
         engine::Label* label = Common::createQuestionLabel(text);
@@ -130,10 +122,7 @@ int Statement5::isCorrect()
 
 int Statement5::getAiAction()
 {
-    if (elapsedTime - questionStartTime < 1.2f || !holds) {
-        return 0;
-    }
-    return lrand48() % 1000 > 949 ? 1 : 0;
+    return tapWhileHolding(1.2f, 1000, 949);
 }
 
 void Statement5::leavePlay()
@@ -148,8 +137,7 @@ void Statement5::leavePlay()
 
 void Statement5::removeLabels()
 {
-    detach(questionTop);
-    detach(questionBottom);
+    removeQuestionLabels();
     detach(nameTop);
     detach(nameBottom);
 }

@@ -16,7 +16,6 @@ public:
     ~Statement5() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 2.0f; }
     void enterPlay() override;
     void leavePlay() override;
@@ -26,7 +25,6 @@ public:
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getTargetCharacter() const { return targetCharacter; }
     int getHeadCharacter() const { return headCharacter; }
     bool isNewTargetPending() const { return newTargetPending; }
@@ -34,7 +32,6 @@ public:
     const engine::Vec2& getEndPos() const { return endPos; }
     engine::Sprite* getWall() const { return wall.get(); }
     engine::Sprite* getHead() const { return head.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
     engine::Label* getNameLabel(bool top) const { return (top ? nameTop : nameBottom).get(); }
 
 private:
@@ -48,8 +45,6 @@ private:
 
     engine::RefPtr<engine::Sprite> wall;           // on lowerTop, above the heads
     engine::RefPtr<engine::Sprite> head;           // this question's head, on lowerTop
-    engine::RefPtr<engine::Label> questionTop;     // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
     engine::RefPtr<engine::Label> nameTop;         // on upperTop
     engine::RefPtr<engine::Label> nameBottom;      // on upperBottom
 };

@@ -61,13 +61,6 @@ void Statement6::enterPlay()
     }
 }
 
-void Statement6::advance(float dt)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
-}
-
 void Statement6::goNextQuestion()
 {
     StatementBase::goNextQuestion();
@@ -92,8 +85,7 @@ void Statement6::goNextQuestion()
         const std::string kind = data->stringFromKey(askedQuestion < 3 ? "statement_6_2" : "statement_6_3");
         const std::string text = fillFormat(data->stringFromKey("statement_6_1"), {std::to_string(p), kind});
         removeQuestionLabels();
-        questionTop = addLabel(upperTop, Common::createQuestionLabel(text));
-        questionBottom = addLabel(upperBottom, Common::createQuestionLabel(text));
+        addQuestionLabels(text, true);
     }
 
     const int drawn = static_cast<int>(lrand48() % 3);
@@ -133,18 +125,9 @@ int Statement6::isCorrect()
     return StatementBase::isCorrect();
 }
 
-float Statement6::getCountdownTime()
-{
-    const float left = 1.f - (elapsedTime - questionStartTime) / getQuestionTime();
-    return left < 0.f ? 0.f : left;
-}
-
 int Statement6::getAiAction()
 {
-    if (elapsedTime - questionStartTime < 1.2f || !holds) {
-        return 0;
-    }
-    return lrand48() % 1000 > 949 ? 1 : 0;
+    return tapWhileHolding(1.2f, 1000, 949);
 }
 
 void Statement6::leavePlay()
@@ -184,8 +167,3 @@ void Statement6::removeHeads()
     }
 }
 
-void Statement6::removeQuestionLabels()
-{
-    detach(questionTop);
-    detach(questionBottom);
-}

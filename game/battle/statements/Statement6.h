@@ -16,30 +16,26 @@ public:
     ~Statement6() override;
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 1.5f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
     int isCorrect() override;
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     static constexpr int kPositions = 3;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getAskedQuestion() const { return askedQuestion; }
     int getOddPosition() const { return oddPosition; }
     int getMissCount() const { return missCount; }
     // The label of number (1 to 3) on the top or the bottom lower layer.
     engine::Label* getNumberLabel(bool top, int number) const;
     engine::Sprite* getHead(int position) const;
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
 private:
     void removeHeads();
-    void removeQuestionLabels();
 
     int askedQuestion = 0;
     bool newQuestionPending = true;
@@ -50,6 +46,4 @@ private:
     engine::RefPtr<engine::Label> numbersTop[kPositions];     // on lowerTop
     engine::RefPtr<engine::Label> numbersBottom[kPositions];  // on lowerBottom
     engine::RefPtr<engine::Sprite> heads[kPositions];         // on lowerTop, by position
-    engine::RefPtr<engine::Label> questionTop;                // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;             // on upperBottom
 };

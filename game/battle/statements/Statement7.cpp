@@ -1,6 +1,7 @@
 #include "battle/statements/Statement7.h"
 
 #include "battle/statements/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/actions/Actions.h"
@@ -11,28 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-engine::Label* addHiddenLabel(DrawLayer* layer, const std::string& text)
-{
-    engine::Label* label = Common::createQuestionLabel(text);
-    if (!label || !layer) {
-        return nullptr;
-    }
-    label->setVisible(false);
-    layer->addChild(label);
-    return label;
-}
-
-template <typename T>
-void setShown(const engine::RefPtr<T>& node, bool shown)
-{
-    if (node) {
-        node->setVisible(shown);
-    }
-}
-
-} // namespace
+using StatementHelpers::setVisible;
 
 Statement7::Statement7() : StatementBase(7) {}
 
@@ -44,8 +24,7 @@ void Statement7::prepare()
     const float h = visible.height;
 
     const std::string text = StaticData::sharedStaticData()->stringFromKey("statement_7_1");
-    questionTop = addHiddenLabel(upperTop, text);
-    questionBottom = addHiddenLabel(upperBottom, text);
+    addQuestionLabels(text, false);
 
     engine::DrawNode* drawNode = engine::DrawNode::create();
     if (drawNode && lowerTop) {
@@ -98,8 +77,7 @@ void Statement7::enterPlay()
         zone->setVisible(true);
         zone->runAction(engine::MoveTo::create(0.3f, zoneShownPos));
     }
-    setShown(questionTop, true);
-    setShown(questionBottom, true);
+    showQuestionLabels(true);
 }
 
 void Statement7::advance(float dt)
@@ -108,7 +86,7 @@ void Statement7::advance(float dt)
         goNextQuestion();
     }
     if (head && head->getPositionX() > zoneThreshold) {
-        setShown(alarm, true);
+        setVisible(alarm.get(), true);
         holds = true;
     }
 }
@@ -123,14 +101,14 @@ void Statement7::goNextQuestion()
         head->runAction(engine::Spawn::create(
             {engine::RotateBy::create(2.0f, 1080.f), engine::MoveTo::create(2.0f, flightEnd)}));
     }
-    setShown(alarm, false);
+    setVisible(alarm.get(), false);
     holds = false;
 }
 
 int Statement7::isCorrect()
 {
     // Any tap ends the throw; the next frame of the clock throws a new head.
-    setShown(head, false);
+    setVisible(head.get(), false);
     questionStartTime = 0.f;
     return StatementBase::isCorrect();
 }
@@ -160,7 +138,6 @@ void Statement7::leavePlay()
         head->stopAllActions();
         head->setPosition(0, 0);
     }
-    setShown(alarm, false);
-    setShown(questionTop, false);
-    setShown(questionBottom, false);
+    setVisible(alarm.get(), false);
+    showQuestionLabels(false);
 }

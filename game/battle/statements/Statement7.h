@@ -26,7 +26,6 @@ public:
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getZoneThreshold() const { return zoneThreshold; }
     const engine::Vec2& getZoneHiddenPos() const { return zoneHiddenPos; }
     const engine::Vec2& getZoneShownPos() const { return zoneShownPos; }
@@ -35,7 +34,6 @@ public:
     engine::Sprite* getZone() const { return zone.get(); }
     engine::Sprite* getHead() const { return head.get(); }
     engine::DrawNode* getAlarm() const { return alarm.get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
     // Tag of the zone's slide back out, so repeated leaves do not stack slides.
     static constexpr int kZoneOutActionTag = 7001;
@@ -47,8 +45,6 @@ private:
     engine::Vec2 flightStart;
     engine::Vec2 flightEnd;
 
-    engine::RefPtr<engine::Label> questionTop;     // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
     engine::RefPtr<engine::DrawNode> alarm;        // on lowerTop, above the head
     engine::RefPtr<engine::Sprite> zone;           // on lowerTop
     engine::RefPtr<engine::Sprite> head;           // on lowerTop, parked at the origin between turns

@@ -1,7 +1,6 @@
 #include "battle/statements/Statement8.h"
 
 #include "battle/statements/DrawLayer.h"
-#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "engine/actions/Actions.h"
 #include "engine/sprites/Sprite.h"
@@ -9,9 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-using StatementHelpers::detach;
-using StatementHelpers::addLabel;
 
 namespace {
 
@@ -83,14 +79,7 @@ Statement8::~Statement8()
 void Statement8::prepare()
 {
     StatementBase::prepare();
-    if (lowerTop) {
-        Common::loadInGame(lowerTop);
-        Common::loadCharHead(lowerTop);
-    }
-    if (lowerBottom) {
-        Common::loadInGame(lowerBottom);
-        Common::loadCharHead(lowerBottom);
-    }
+    loadCharacterSheets(false);
     const engine::Size visible = Common::getVisibleSize();
     flightStart = engine::Vec2(visible.width / 2 - 750, visible.height / 2 - 150);
     flightEnd = engine::Vec2(visible.width / 2 + 750, visible.height / 2 - 150);
@@ -157,11 +146,10 @@ void Statement8::goNextQuestion()
     }
     newQuestionPending = false;
     targetCount = 3;
-    removeLabels();
+    removeQuestionLabels();
     char text[64];
     std::snprintf(text, sizeof text, "Hit when there are %d same head", 3);
-    questionTop = addLabel(upperTop, Common::createQuestionLabel(text));
-    questionBottom = addLabel(upperBottom, Common::createQuestionLabel(text));
+    addQuestionLabels(text, true);
 }
 
 int Statement8::isCorrect()
@@ -173,17 +161,14 @@ int Statement8::isCorrect()
 
 int Statement8::getAiAction()
 {
-    if (!holds) {
-        return 0;
-    }
-    return lrand48() % 10000 > 9989 ? 1 : 0;
+    return tapWhileHolding(0.f, 10000, 9989);
 }
 
 void Statement8::leavePlay()
 {
     StatementBase::leavePlay();
     removeSlotHeads();
-    removeLabels();
+    removeQuestionLabels();
 }
 
 void Statement8::removeSlotHeads()
@@ -198,12 +183,6 @@ void Statement8::removeSlotHeads()
             node->removeFromParent();
         }
     }
-}
-
-void Statement8::removeLabels()
-{
-    detach(questionTop);
-    detach(questionBottom);
 }
 
 void Statement8::dropChangers()

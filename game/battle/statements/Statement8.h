@@ -51,7 +51,6 @@ public:
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getShownHead(int slot) const { return slot >= 0 && slot < kSlotCount ? shownHeads[slot] : 0; }
     int getTargetCount() const { return targetCount; }
     bool isNewQuestionPending() const { return newQuestionPending; }
@@ -60,11 +59,9 @@ public:
     // The layer a slot's heads run on, and the slot's current head (null when none).
     DrawLayer* slotLayer(int slot) const;
     engine::Node* getSlotHead(int slot) const;
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
 private:
     void removeSlotHeads();
-    void removeLabels();
     void dropChangers();
 
     int shownHeads[kSlotCount] = {};
@@ -74,6 +71,4 @@ private:
     engine::Vec2 flightEnd;
 
     engine::RefPtr<Changer> changers[kSlotCount];
-    engine::RefPtr<engine::Label> questionTop;     // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
 };

@@ -1,6 +1,7 @@
 #include "battle/statements/Statement9.h"
 
 #include "battle/statements/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
 #include "engine/text/Label.h"
@@ -8,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <utility>
+
+using StatementHelpers::setVisible;
 
 namespace {
 
@@ -24,14 +27,6 @@ engine::Label* addHidden(engine::Node* layer, engine::Label* label)
     label->setVisible(false);
     layer->addChild(label);
     return label;
-}
-
-template <typename T>
-void setShown(const engine::RefPtr<T>& node, bool shown)
-{
-    if (node) {
-        node->setVisible(shown);
-    }
 }
 
 bool inOrder(const std::string& text)
@@ -51,14 +46,7 @@ Statement9::Statement9() : StatementBase(9) {}
 void Statement9::prepare()
 {
     StatementBase::prepare();
-    if (lowerTop) {
-        Common::loadInGame(lowerTop);
-        Common::loadCharHead(lowerTop);
-    }
-    if (lowerBottom) {
-        Common::loadInGame(lowerBottom);
-        Common::loadCharHead(lowerBottom);
-    }
+    loadCharacterSheets(false);
     const engine::Size visible = Common::getVisibleSize();
     const engine::Vec2 rowPos(visible.width / 2, visible.height / 2 - 150);
 
@@ -79,8 +67,7 @@ void Statement9::prepare()
     lettersBottom = addHidden(lowerBottom, row);
 
     const std::string text = StaticData::sharedStaticData()->stringFromKey("statement_9_1");
-    questionTop = addHidden(upperTop, Common::createQuestionLabel(text));
-    questionBottom = addHidden(upperBottom, Common::createQuestionLabel(text));
+    addQuestionLabels(text, false);
 
     missCount = 0;
     reset();
@@ -90,15 +77,7 @@ void Statement9::enterPlay()
 {
     StatementBase::enterPlay();
     reset();
-    setShown(questionTop, true);
-    setShown(questionBottom, true);
-}
-
-void Statement9::advance(float dt)
-{
-    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        goNextQuestion();
-    }
+    showQuestionLabels(true);
 }
 
 void Statement9::goNextQuestion()
@@ -150,25 +129,15 @@ void Statement9::goNextQuestion()
     }
 }
 
-float Statement9::getCountdownTime()
-{
-    const float part = (elapsedTime - questionStartTime) / getQuestionTime();
-    return part > 1.f ? 0.f : 1.f - part;
-}
-
 int Statement9::getAiAction()
 {
-    if (!holds) {
-        return 0;
-    }
-    return lrand48() % 10000 > 9989 ? 1 : 0;
+    return tapWhileHolding(0.f, 10000, 9989);
 }
 
 void Statement9::leavePlay()
 {
     StatementBase::leavePlay();
-    setShown(questionTop, false);
-    setShown(questionBottom, false);
-    setShown(lettersTop, false);
-    setShown(lettersBottom, false);
+    showQuestionLabels(false);
+    setVisible(lettersTop.get(), false);
+    setVisible(lettersBottom.get(), false);
 }

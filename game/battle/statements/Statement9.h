@@ -15,20 +15,17 @@ public:
     Statement9();
 
     void prepare() override;
-    void advance(float dt) override;
     float getQuestionTime() override { return 5.0f; }
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    float getCountdownTime() override;
+    float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
     // Inspection.
-    bool isHolding() const { return holds; }
     int getMissCount() const { return missCount; }
     const std::string& getLetters() const { return letters; }
     engine::Label* getLetterRow(bool top) const { return (top ? lettersTop : lettersBottom).get(); }
-    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
 private:
     int missCount = 0;
@@ -36,6 +33,4 @@ private:
 
     engine::RefPtr<engine::Label> lettersTop;      // on lowerTop
     engine::RefPtr<engine::Label> lettersBottom;   // on lowerBottom
-    engine::RefPtr<engine::Label> questionTop;     // on upperTop
-    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
 };

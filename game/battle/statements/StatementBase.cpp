@@ -1,11 +1,31 @@
 #include "battle/statements/StatementBase.h"
 
 #include "battle/statements/DrawLayer.h"
+#include "battle/statements/StatementHelpers.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 
 #include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+engine::Label* addQuestionLabel(DrawLayer* layer, const std::string& text, bool visible)
+{
+    engine::Label* label = Common::createQuestionLabel(text);
+    if (!label || !layer) {
+        return nullptr;
+    }
+    if (!visible) {
+        label->setVisible(false);
+    }
+    layer->addChild(label);
+    return label;
+}
+
+} // namespace
 
 StatementBase::StatementBase(int statementId) : id(statementId)
 {
@@ -48,6 +68,13 @@ void StatementBase::enterPlay()
 }
 
 void StatementBase::leavePlay() {}
+
+void StatementBase::advance(float)
+{
+    if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
+        goNextQuestion();
+    }
+}
 
 void StatementBase::goNextQuestion()
 {
@@ -138,4 +165,55 @@ void StatementBase::goNext()
 {
     running = false;
     onLeave();
+}
+
+void StatementBase::addQuestionLabels(const std::string& text, bool visible)
+{
+    questionTop = addQuestionLabel(upperTop, text, visible);
+    questionBottom = addQuestionLabel(upperBottom, text, visible);
+}
+
+void StatementBase::setQuestionText(const std::string& text)
+{
+    StatementHelpers::setText(questionTop.get(), text);
+    StatementHelpers::setText(questionBottom.get(), text);
+}
+
+void StatementBase::showQuestionLabels(bool visible)
+{
+    StatementHelpers::setVisible(questionTop.get(), visible);
+    StatementHelpers::setVisible(questionBottom.get(), visible);
+}
+
+void StatementBase::removeQuestionLabels()
+{
+    StatementHelpers::detach(questionTop);
+    StatementHelpers::detach(questionBottom);
+}
+
+float StatementBase::questionTimeLeft()
+{
+    const float left = 1.f - (elapsedTime - questionStartTime) / getQuestionTime();
+    return left < 0.f ? 0.f : left;
+}
+
+int StatementBase::tapWhileHolding(float delay, long outOf, long above) const
+{
+    if (elapsedTime - questionStartTime < delay || !holds) {
+        return 0;
+    }
+    return lrand48() % outOf > above ? 1 : 0;
+}
+
+void StatementBase::loadCharacterSheets(bool bodies)
+{
+    for (DrawLayer* layer : {lowerTop, lowerBottom}) {
+        if (layer) {
+            Common::loadInGame(layer);
+            Common::loadCharHead(layer);
+            if (bodies) {
+                Common::loadCharBody(layer);
+            }
+        }
+    }
 }

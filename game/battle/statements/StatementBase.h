@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string>
+
+#include "engine/base/RefPtr.h"
+
 namespace engine {
+class Label;
 class Node;
 }
 class DrawLayer;
@@ -18,8 +23,9 @@ public:
     virtual void prepare();
     // The turn has ended (or the battle): the clock stops advancing.
     virtual void onLeave();
-    // Question logic, called from tick() while the clock runs.
-    virtual void advance(float dt) = 0;
+    // Question logic, called from tick() while the clock runs. By default a new question begins at the
+    // first frame and whenever the last one has run its whole time.
+    virtual void advance(float dt);
     // Seconds a question lasts.
     virtual float getQuestionTime() = 0;
     virtual ~StatementBase();
@@ -51,6 +57,8 @@ public:
     int getQuestionCount() const { return questionCount; }
     int getId() const { return id; }
     void ready() {}
+    // The rule's question as each player reads it (null while the statement shows none).
+    engine::Label* getQuestionLabel(bool top) const { return (top ? questionTop : questionBottom).get(); }
 
     // Tags of the drawing layers in the battle layer.
     static constexpr int kUpperTopTag = 103;
@@ -64,6 +72,20 @@ public:
     StatementBase& operator=(const StatementBase&) = delete;
 
 protected:
+    // The question labels: made from the standard question style on the two upper layers, shown, hidden,
+    // retitled or taken away together.
+    void addQuestionLabels(const std::string& text, bool visible);
+    void setQuestionText(const std::string& text);
+    void showQuestionLabels(bool visible);
+    void removeQuestionLabels();
+    // The share of the question's time still to run, 1.0 down to 0.0: the countdown of a rule with a time bar.
+    float questionTimeLeft();
+    // The computer player of a rule: while the rule holds and delay seconds of the question have gone, it taps
+    // when lrand48() % outOf is above `above`; no draw is made otherwise.
+    int tapWhileHolding(float delay, long outOf, long above) const;
+    // The in-game and head sheets (and with bodies the body sheets) once more on both lower layers.
+    void loadCharacterSheets(bool bodies);
+
     bool running = true;
     bool finished = false;
     bool hasLeft = false;
@@ -78,6 +100,8 @@ protected:
     DrawLayer* upperTop = nullptr;
     DrawLayer* lowerBottom = nullptr;
     DrawLayer* upperBottom = nullptr;
+    engine::RefPtr<engine::Label> questionTop;     // on upperTop
+    engine::RefPtr<engine::Label> questionBottom;  // on upperBottom
 
 private:
     int questionCount = 0;
