@@ -24,7 +24,6 @@ public:
     void leavePlay() override;
     void goNextQuestion() override;
     int isCorrect() override;
-    bool showTimeBar() override { return true; }
     float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
