@@ -18,6 +18,9 @@ public:
     bool isTransition() const override { return true; }
     // The outgoing scene is the director's running scene at this call.
     bool initWithDuration(float duration, Scene* incoming);
+    // What create() calls: every kind of transition is built from a duration and the incoming scene.
+    using Scene::init;
+    bool init(float duration, Scene* incoming) { return initWithDuration(duration, incoming); }
 
     Scene* getInScene() const { return in_.get(); }
     Scene* getOutScene() const { return out_.get(); }
@@ -68,8 +71,6 @@ private:
 class TransitionJumpZoom : public TransitionScene {
 public:
     static TransitionJumpZoom* create(float duration, Scene* incoming);
-    using Scene::init;
-    bool init(float duration, Scene* incoming) { return initWithDuration(duration, incoming); }
 
 protected:
     void apply(float p) override;
@@ -79,8 +80,6 @@ protected:
 class TransitionMoveInB : public TransitionScene {
 public:
     static TransitionMoveInB* create(float duration, Scene* incoming);
-    using Scene::init;
-    bool init(float duration, Scene* incoming) { return initWithDuration(duration, incoming); }
 
 protected:
     void apply(float p) override;
