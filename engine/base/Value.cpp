@@ -143,32 +143,46 @@ std::string Value::asString() const
     }
 }
 
+namespace {
+
+// A container the value holds, or one empty container shared by every value that holds none.
+template <typename T>
+const T& heldOrEmpty(const std::unique_ptr<T>& held)
+{
+    static const T empty;
+    return held ? *held : empty;
+}
+
+// A container the value holds; a value that holds none becomes an empty one first.
+template <typename T>
+T& heldOrMade(Value& value, const std::unique_ptr<T>& held)
+{
+    if (!held) {
+        value = Value(T{});
+    }
+    return *held;
+}
+
+} // namespace
+
 const ValueArray& Value::asArray() const
 {
-    static const ValueArray empty;
-    return array_ ? *array_ : empty;
+    return heldOrEmpty(array_);
 }
 
 ValueArray& Value::asArray()
 {
-    if (!array_) {
-        *this = Value(ValueArray{});
-    }
-    return *array_;
+    return heldOrMade(*this, array_);
 }
 
 const ValueDict& Value::asDict() const
 {
-    static const ValueDict empty;
-    return dict_ ? *dict_ : empty;
+    return heldOrEmpty(dict_);
 }
 
 ValueDict& Value::asDict()
 {
-    if (!dict_) {
-        *this = Value(ValueDict{});
-    }
-    return *dict_;
+    return heldOrMade(*this, dict_);
 }
 
 bool Value::operator==(const Value& other) const
