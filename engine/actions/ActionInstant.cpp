@@ -16,24 +16,16 @@ void ActionInstant::step(float dt)
     update(1.f);
 }
 
-Show* Show::create()
+template <bool Visible>
+SetVisibility<Visible>* SetVisibility<Visible>::create()
 {
-    return createAutoreleased<Show>();
+    return createAutoreleased<SetVisibility>();
 }
 
-void Show::update(float progress)
+template <bool Visible>
+void SetVisibility<Visible>::update(float progress)
 {
-    if (target_) target_->setVisible(true);
-}
-
-Hide* Hide::create()
-{
-    return createAutoreleased<Hide>();
-}
-
-void Hide::update(float progress)
-{
-    if (target_) target_->setVisible(false);
+    if (target_) target_->setVisible(Visible);
 }
 
 Place* Place::create(const Vec2& position)
@@ -117,10 +109,12 @@ void RemoveSelf::update(float progress)
 // Copies and reverses.
 namespace engine {
 
-Show* Show::clone() const { return Show::create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
-Hide* Hide::clone() const { return Hide::create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+template <bool Visible>
+SetVisibility<Visible>* SetVisibility<Visible>::clone() const { return create(); }
+template <bool Visible>
+ActionInstant* SetVisibility<Visible>::reverse() const { return SetVisibility<!Visible>::create(); }
+template class SetVisibility<true>;
+template class SetVisibility<false>;
 Place* Place::clone() const { return Place::create(position_); }
 CallFunc* CallFunc::clone() const { return CallFunc::create(retained_.get(), fn_); }
 CallFuncN* CallFuncN::clone() const { return CallFuncN::create(retained_.get(), fn_); }

@@ -24,23 +24,21 @@ private:
     bool done_ = false;
 };
 
-class Show : public ActionInstant {
+// Shows (Visible) or hides the target: Show and Hide, each the other's reverse.
+template <bool Visible>
+class SetVisibility : public ActionInstant {
 public:
-    Show* clone() const override;
+    SetVisibility* clone() const override;
     ActionInstant* reverse() const override;
-    static Show* create();
+    static SetVisibility* create();
     bool init() { return true; }
     void update(float progress) override;
 };
 
-class Hide : public ActionInstant {
-public:
-    Hide* clone() const override;
-    ActionInstant* reverse() const override;
-    static Hide* create();
-    bool init() { return true; }
-    void update(float progress) override;
-};
+extern template class SetVisibility<true>;
+extern template class SetVisibility<false>;
+using Show = SetVisibility<true>;
+using Hide = SetVisibility<false>;
 
 class Place : public ActionInstant {
 public:
