@@ -148,11 +148,16 @@ void Common::loadSheet(engine::Node* node, const char* name)
     }
 }
 
+void Common::loadSheets(engine::Node* node, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        loadSheet(node, name);
+    }
+}
+
 void Common::loadMenu(engine::Node* node)
 {
-    loadSheet(node, "mainmenu");
-    loadSheet(node, "lang");
-    loadSheet(node, "multiplayer");
+    loadSheets(node, {"mainmenu", "lang", "multiplayer"});
 }
 
 void Common::loadDayPass(engine::Node* node)
@@ -162,10 +167,7 @@ void Common::loadDayPass(engine::Node* node)
 
 void Common::loadInGame(engine::Node* node)
 {
-    loadSheet(node, "ingame3");
-    loadSheet(node, "select_char");
-    loadSheet(node, "select_char2");
-    loadSheet(node, "icon");
+    loadSheets(node, {"ingame3", "select_char", "select_char2", "icon"});
 }
 
 void Common::loadCharHead(engine::Node* node)
@@ -175,8 +177,7 @@ void Common::loadCharHead(engine::Node* node)
 
 void Common::loadCharBody(engine::Node* node)
 {
-    loadSheet(node, "char_body");
-    loadSheet(node, "alien_body");
+    loadSheets(node, {"char_body", "alien_body"});
 }
 
 engine::Label* Common::createLabel(const std::string& text, float size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -92,4 +93,6 @@ public:
 
 private:
     static void loadSheet(engine::Node* node, const char* name);
+    // The sheets in the order named.
+    static void loadSheets(engine::Node* node, std::initializer_list<const char*> names);
 };
