@@ -314,6 +314,32 @@ TouchArea* MainGame::otherArea(TouchArea* area) const
     return area == topArea ? bottomArea : topArea;
 }
 
+void MainGame::removeSelections()
+{
+    if (topSelection) {
+        topSelection->removeFromParent();
+        topSelection = nullptr;
+    }
+    if (bottomSelection) {
+        bottomSelection->removeFromParent();
+        bottomSelection = nullptr;
+    }
+}
+
+void MainGame::beginCountdown(int topCharacter, int bottomCharacter)
+{
+    if (topArea) {
+        topArea->getReady(topCharacter);
+    }
+    if (bottomArea) {
+        bottomArea->getReady(bottomCharacter);
+    }
+    current = statements[0];
+    if (current) {
+        current->enterPlay();
+    }
+}
+
 void MainGame::tick(float dt)
 {
     switch (battleState) {
@@ -345,24 +371,8 @@ void MainGame::tick(float dt)
         const int bottomCharacter = bottomSelection ? bottomSelection->getSelectedId() : 0;
         chosen.topCharacter = topCharacter;
         chosen.bottomCharacter = bottomCharacter;
-        if (topSelection) {
-            topSelection->removeFromParent();
-            topSelection = nullptr;
-        }
-        if (bottomSelection) {
-            bottomSelection->removeFromParent();
-            bottomSelection = nullptr;
-        }
-        if (auto* area = dynamic_cast<TouchArea*>(getChildByTag(kTopAreaTag))) {
-            area->getReady(topCharacter);
-        }
-        if (auto* area = dynamic_cast<TouchArea*>(getChildByTag(kBottomAreaTag))) {
-            area->getReady(bottomCharacter);
-        }
-        current = statements[0];
-        if (current) {
-            current->enterPlay();
-        }
+        removeSelections();
+        beginCountdown(topCharacter, bottomCharacter);
         battleState = kPlaying;
         break;
     }

@@ -137,6 +137,9 @@ private:
     void afterDelay(float seconds, void (MainGame::*fn)());
     TouchArea* otherArea(TouchArea* area) const;
     void startWithChosenCharacters();
+    // The characters are chosen: the carousels go, then both halves get ready and the countdown begins.
+    void removeSelections();
+    void beginCountdown(int topCharacter, int bottomCharacter);
     // The finished battle's times and, on one device, its rematch.
     void showEndPanel();
 

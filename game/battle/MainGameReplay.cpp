@@ -10,28 +10,14 @@
 
 void MainGame::startWithChosenCharacters()
 {
-    if (topSelection) {
-        topSelection->removeFromParent();
-        topSelection = nullptr;
-    }
-    if (bottomSelection) {
-        bottomSelection->removeFromParent();
-        bottomSelection = nullptr;
-    }
+    removeSelections();
     if (chosen.orderSeed >= 1 && chosen.orderSeed <= 6) {
         setOrderSeed(chosen.orderSeed);
     }
     // As when both players have chosen: the order is fixed here, then the countdown begins.
     GameReadyCallback();
-    if (topArea) {
-        topArea->getReady(chosen.topCharacter);
-    }
-    if (bottomArea) {
-        bottomArea->getReady(chosen.bottomCharacter);
-    }
-    current = statements[0];
+    beginCountdown(chosen.topCharacter, chosen.bottomCharacter);
     if (current) {
-        current->enterPlay();
         // The players have just seen the tutorial: the lights start at once, as after its tap.
         current->isCorrect();
     }
