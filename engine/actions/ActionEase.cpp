@@ -169,56 +169,28 @@ bool EaseRate::init(ActionInterval* action, float rate)
     return initWithAction(action);
 }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate)
-{
-    return createAutoreleased<EaseIn>(action, rate);
-}
+// Power curves reverse to the same curve, In and Out with the inverted rate: near the way back, not exact.
+#define ENGINE_DEFINE_EASE_RATE(Name, curve, backRate)            \
+    Name* Name::create(ActionInterval* action, float rate)        \
+    {                                                             \
+        return createAutoreleased<Name>(action, rate);            \
+    }                                                             \
+    float Name::ease(float t) const { return easing::curve(t, rate_); } \
+    Name* Name::clone() const                                     \
+    {                                                             \
+        ActionInterval* copy = inner_->clone();                   \
+        return copy ? Name::create(copy, rate_) : nullptr;        \
+    }                                                             \
+    Name* Name::reverse() const                                   \
+    {                                                             \
+        ActionInterval* back = inner_->reverse();                 \
+        return back ? Name::create(back, backRate) : nullptr;     \
+    }
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate)
-{
-    return createAutoreleased<EaseOut>(action, rate);
-}
+ENGINE_DEFINE_EASE_RATE(EaseIn, easeIn, 1.f / rate_)
+ENGINE_DEFINE_EASE_RATE(EaseOut, easeOut, 1.f / rate_)
+ENGINE_DEFINE_EASE_RATE(EaseInOut, easeInOut, rate_)
 
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate)
-{
-    return createAutoreleased<EaseInOut>(action, rate);
-}
-
-// Power curves reverse to the same curve with the inverted rate: near the way back, not exact.
-EaseIn* EaseIn::clone() const
-{
-    ActionInterval* copy = inner_->clone();
-    return copy ? EaseIn::create(copy, rate_) : nullptr;
-}
-
-EaseIn* EaseIn::reverse() const
-{
-    ActionInterval* back = inner_->reverse();
-    return back ? EaseIn::create(back, 1.f / rate_) : nullptr;
-}
-
-EaseOut* EaseOut::clone() const
-{
-    ActionInterval* copy = inner_->clone();
-    return copy ? EaseOut::create(copy, rate_) : nullptr;
-}
-
-EaseOut* EaseOut::reverse() const
-{
-    ActionInterval* back = inner_->reverse();
-    return back ? EaseOut::create(back, 1.f / rate_) : nullptr;
-}
-
-EaseInOut* EaseInOut::clone() const
-{
-    ActionInterval* copy = inner_->clone();
-    return copy ? EaseInOut::create(copy, rate_) : nullptr;
-}
-
-EaseInOut* EaseInOut::reverse() const
-{
-    ActionInterval* back = inner_->reverse();
-    return back ? EaseInOut::create(back, rate_) : nullptr;
-}
+#undef ENGINE_DEFINE_EASE_RATE
 
 } // namespace engine

@@ -69,28 +69,20 @@ protected:
     float rate_ = 2.f;
 };
 
-class EaseIn : public EaseRate {
-public:
-    EaseIn* clone() const override;
-    EaseIn* reverse() const override;
-    static EaseIn* create(ActionInterval* action, float rate);
-    float ease(float t) const override { return easing::easeIn(t, rate_); }
-};
+// Reverse: the same curve on the inner action's reverse, In and Out at the inverted rate, InOut at the same.
+#define ENGINE_DECLARE_EASE_RATE(Name)                          \
+    class Name : public EaseRate {                              \
+    public:                                                     \
+        static Name* create(ActionInterval* action, float rate); \
+        float ease(float t) const override;                     \
+        Name* clone() const override;                           \
+        Name* reverse() const override;                         \
+    };
 
-class EaseOut : public EaseRate {
-public:
-    EaseOut* clone() const override;
-    EaseOut* reverse() const override;
-    static EaseOut* create(ActionInterval* action, float rate);
-    float ease(float t) const override { return easing::easeOut(t, rate_); }
-};
+ENGINE_DECLARE_EASE_RATE(EaseIn)
+ENGINE_DECLARE_EASE_RATE(EaseOut)
+ENGINE_DECLARE_EASE_RATE(EaseInOut)
 
-class EaseInOut : public EaseRate {
-public:
-    EaseInOut* clone() const override;
-    EaseInOut* reverse() const override;
-    static EaseInOut* create(ActionInterval* action, float rate);
-    float ease(float t) const override { return easing::easeInOut(t, rate_); }
-};
+#undef ENGINE_DECLARE_EASE_RATE
 
 } // namespace engine
