@@ -85,7 +85,7 @@ void Statement12::prepare()
         }
         *number = addLabel(number == &numberTop ? upperTop : upperBottom, label, true);
     }
-    newTargetPending = true;
+    newQuestionPending = true;
     reset();
 }
 
@@ -137,9 +137,9 @@ void Statement12::goNextQuestion()
     // The order of the draws matters: both devices of an online battle replay the same sequence.
     bool gathers = false;
     int added = 0;
-    if (newTargetPending) {
+    if (newQuestionPending) {
         threshold = static_cast<int>(lrand48() % 10) + 15;
-        newTargetPending = false;
+        newQuestionPending = false;
         const std::string question = fillFormat(StaticData::sharedStaticData()->stringFromKey("statement_12_1"),
                                                 {std::to_string(threshold), std::to_string(10)});
         setQuestionText(question);
@@ -259,12 +259,6 @@ void Statement12::grow(int total)
     }
 }
 
-int Statement12::isCorrect()
-{
-    // Any tap, right or wrong, starts a new count at the next question.
-    newTargetPending = true;
-    return StatementBase::isCorrect();
-}
 
 int Statement12::getAiAction()
 {

@@ -23,7 +23,6 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    int isCorrect() override;
     float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
@@ -34,7 +33,7 @@ public:
 
     // Inspection.
     int getThreshold() const { return threshold; }
-    bool isNewTargetPending() const { return newTargetPending; }
+    bool isNewTargetPending() const { return newQuestionPending; }
     // Aliens counted in the crowd now.
     int crowdSize() const;
     engine::Sprite* getAlien(int i) const { return i >= 0 && i < kMaxCrowd ? aliens[i].get() : nullptr; }
@@ -47,7 +46,6 @@ private:
     void removeAliens();
 
     int threshold = 15;
-    bool newTargetPending = true;
 
     engine::RefPtr<engine::Sprite> aliens[kMaxCrowd]; // the crowd, numbered from 0, on lowerTop
     engine::RefPtr<engine::Label> numberTop;          // on upperTop

@@ -47,7 +47,7 @@ void Statement2::prepare()
     if (colourCues) {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("extras.plist");
     }
-    newColourPending = true;
+    newQuestionPending = true;
     missCount = 0;
     shownColour = 0;
     askedColour = 0;
@@ -56,7 +56,7 @@ void Statement2::prepare()
 void Statement2::enterPlay()
 {
     StatementBase::enterPlay();
-    newColourPending = true;
+    newQuestionPending = true;
 }
 
 void Statement2::goNextQuestion()
@@ -64,8 +64,8 @@ void Statement2::goNextQuestion()
     StatementBase::goNextQuestion();
     removePicture();
 
-    if (newColourPending) {
-        newColourPending = false;
+    if (newQuestionPending) {
+        newQuestionPending = false;
         removeQuestionLabels();
         const int r = static_cast<int>(lrand48() % kColourCount);
         // A newly named colour always differs from the one before.
@@ -132,12 +132,6 @@ void Statement2::addNameCue(engine::Label* label) const
     }
 }
 
-int Statement2::isCorrect()
-{
-    // Even an ignored tap names a new colour for the next question.
-    newColourPending = true;
-    return StatementBase::isCorrect();
-}
 
 int Statement2::getAiAction()
 {

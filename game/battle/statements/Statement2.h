@@ -24,7 +24,6 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    int isCorrect() override;
     float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
@@ -35,7 +34,7 @@ public:
     static constexpr int kCanvasHeight = 200;
 
     // Inspection.
-    bool isNewColourPending() const { return newColourPending; }
+    bool isNewColourPending() const { return newQuestionPending; }
     int getAskedColour() const { return askedColour; }
     int getShownColour() const { return shownColour; }
     int getMissCount() const { return missCount; }
@@ -50,7 +49,6 @@ private:
     void removePicture();
     void addNameCue(engine::Label* label) const;
 
-    bool newColourPending = true;
     int askedColour = 0;
     int shownColour = 0;
     int missCount = 0;

@@ -44,7 +44,7 @@ void Statement5::prepare()
 
     startPos = engine::Vec2(w / 2 - 750.f, h / 2);
     endPos = engine::Vec2(w / 2 + 750.f, h / 2);
-    newTargetPending = true;
+    newQuestionPending = true;
 }
 
 void Statement5::enterPlay()
@@ -64,8 +64,8 @@ void Statement5::goNextQuestion()
     const float w = visible.width;
 
     // The order of the draws matters: both devices of an online battle replay the same sequence.
-    if (newTargetPending) {
-        newTargetPending = false;
+    if (newQuestionPending) {
+        newQuestionPending = false;
         const int t = static_cast<int>(lrand48() % 6);
         targetCharacter = t + 1;
         removeLabels();
@@ -113,12 +113,6 @@ void Statement5::goNextQuestion()
     holds = character == targetCharacter;
 }
 
-int Statement5::isCorrect()
-{
-    // Any tap, even an ignored one, names a new character at the next question.
-    newTargetPending = true;
-    return StatementBase::isCorrect();
-}
 
 int Statement5::getAiAction()
 {

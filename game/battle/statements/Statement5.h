@@ -20,14 +20,13 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    int isCorrect() override;
     bool showTimeBar() override { return false; }
     int getAiAction() override;
 
     // Inspection.
     int getTargetCharacter() const { return targetCharacter; }
     int getHeadCharacter() const { return headCharacter; }
-    bool isNewTargetPending() const { return newTargetPending; }
+    bool isNewTargetPending() const { return newQuestionPending; }
     const engine::Vec2& getStartPos() const { return startPos; }
     const engine::Vec2& getEndPos() const { return endPos; }
     engine::Sprite* getWall() const { return wall.get(); }
@@ -40,7 +39,6 @@ private:
     engine::Vec2 startPos;
     engine::Vec2 endPos;
     int targetCharacter = 1;
-    bool newTargetPending = true;
     int headCharacter = 0;
 
     engine::RefPtr<engine::Sprite> wall;           // on lowerTop, above the heads

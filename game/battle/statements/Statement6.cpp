@@ -118,12 +118,6 @@ void Statement6::goNextQuestion()
     }
 }
 
-int Statement6::isCorrect()
-{
-    // Any tap, even an ignored one, asks a new question next.
-    newQuestionPending = true;
-    return StatementBase::isCorrect();
-}
 
 int Statement6::getAiAction()
 {

@@ -20,7 +20,6 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    int isCorrect() override;
     float getCountdownTime() override { return questionTimeLeft(); }
     int getAiAction() override;
 
@@ -38,7 +37,6 @@ private:
     void removeHeads();
 
     int askedQuestion = 0;
-    bool newQuestionPending = true;
     int missCount = 0;
     int oddPosition = 0;
 

@@ -152,12 +152,6 @@ void Statement8::goNextQuestion()
     addQuestionLabels(text, true);
 }
 
-int Statement8::isCorrect()
-{
-    // Every tap, counted or not, opens the next question at the next frame of the clock.
-    newQuestionPending = true;
-    return StatementBase::isCorrect();
-}
 
 int Statement8::getAiAction()
 {

@@ -46,7 +46,6 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void goNextQuestion() override;
-    int isCorrect() override;
     bool showTimeBar() override { return false; }
     int getAiAction() override;
 
@@ -66,7 +65,6 @@ private:
 
     int shownHeads[kSlotCount] = {};
     int targetCount = 2;
-    bool newQuestionPending = true;
     engine::Vec2 flightStart;
     engine::Vec2 flightEnd;
 

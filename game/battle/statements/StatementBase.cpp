@@ -85,6 +85,7 @@ void StatementBase::goNextQuestion()
 
 int StatementBase::isCorrect()
 {
+    newQuestionPending = true;
     if (answered) {
         return 0;
     }

@@ -95,6 +95,9 @@ protected:
     float questionStartTime = 0.f;
     float elapsedTime = 0.f;
     bool holds = false;
+    // Every tap, counted or ignored, asks for a new question; the rules that ask theirs anew only after a tap
+    // clear it when they have.
+    bool newQuestionPending = true;
     // Borrowed: the battle layer owns them and outlives its statements' use of them.
     DrawLayer* lowerTop = nullptr;
     DrawLayer* upperTop = nullptr;
