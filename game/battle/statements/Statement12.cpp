@@ -259,7 +259,6 @@ void Statement12::grow(int total)
     }
 }
 
-
 int Statement12::getAiAction()
 {
     return tapWhileHolding(0.f, 10000, 9989);

@@ -132,7 +132,6 @@ void Statement2::addNameCue(engine::Label* label) const
     }
 }
 
-
 int Statement2::getAiAction()
 {
     return tapWhileHolding(0.6f, 1000, 799);

@@ -113,7 +113,6 @@ void Statement5::goNextQuestion()
     holds = character == targetCharacter;
 }
 
-
 int Statement5::getAiAction()
 {
     return tapWhileHolding(1.2f, 1000, 949);

@@ -118,7 +118,6 @@ void Statement6::goNextQuestion()
     }
 }
 
-
 int Statement6::getAiAction()
 {
     return tapWhileHolding(1.2f, 1000, 949);

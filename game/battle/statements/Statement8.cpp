@@ -152,7 +152,6 @@ void Statement8::goNextQuestion()
     addQuestionLabels(text, true);
 }
 
-
 int Statement8::getAiAction()
 {
     return tapWhileHolding(0.f, 10000, 9989);
