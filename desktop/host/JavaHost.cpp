@@ -41,9 +41,17 @@ extern "C" const char* __asan_default_options()
 {
     return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
 }
+// The VM library is opened at run time, and the leak checker's record of its thread-local blocks is garbage
+// (its tracer faults reading them at exit): thread-local storage is not scanned, so what only it holds
+// (glib's per-thread data, the loader's list of opened libraries) is not a leak either.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
+}
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libnio.so\nleak:libnet.so\nleak:libzip.so\n";
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libnio.so\nleak:libnet.so\nleak:libzip.so\n"
+           "leak:libglib-2.0.so\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n";
 }
 
 namespace {
