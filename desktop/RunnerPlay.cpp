@@ -71,6 +71,14 @@ bool alertShown(MainGame* battle)
     return false;
 }
 
+// A count of frames from 1 to 600; 0 when the text is not one.
+int parseFrames(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && value >= 1 && value <= 600 ? static_cast<int>(value) : 0;
+}
+
 bool parseSeconds(const std::string& text, double& out)
 {
     char* end = nullptr;
@@ -159,6 +167,15 @@ std::string Runner::checkPlayCommand(const Command& c, bool& known)
     if (name == "battle") {
         return w.size() == 1 ? "" : "battle takes 0 arguments";
     }
+    if (name == "wait-battle") {
+        return w.size() == 2 && parseSeconds(w[1], seconds) ? "" : "wait-battle needs SECONDS";
+    }
+    if (name == "tap-to-end") {
+        return w.size() == 4 && (w[1] == "top" || w[1] == "bottom") && parseFrames(w[2]) > 0 &&
+                       parseSeconds(w[3], seconds)
+                   ? ""
+                   : "tap-to-end needs top|bottom FRAMES SECONDS";
+    }
     known = false;
     return std::string();
 }
@@ -192,6 +209,36 @@ bool Runner::executePlayCommand(const Command& c, std::string& output, std::stri
             error = "after " + w[1] + " s the battle has no result";
             return false;
         }
+    } else if (name == "wait-battle") {
+        parseSeconds(w[1], seconds);
+        auto playing = [] {
+            MainGame* battle = runningBattle();
+            return battle != nullptr && battle->getBattleState() >= MainGame::kPlaying;
+        };
+        if (!framesUntil(seconds, playing)) {
+            error = "after " + w[1] + " s no battle plays";
+            return false;
+        }
+    } else if (name == "tap-to-end") {
+        // The taps stop with the end on this side, so no run of fast frames carries this side's clock past
+        // its wait for the other's confirmation before the other could answer.
+        parseSeconds(w[3], seconds);
+        const Player player = w[1] == "top" ? kTopPlayer : kBottomPlayer;
+        const int every = parseFrames(w[2]);
+        const double deadline = steadySeconds() + seconds;
+        int taps = 0;
+        for (MainGame* battle = runningBattle();
+             battle != nullptr && battle->getBattleState() != MainGame::kOver && !alertShown(battle);
+             battle = runningBattle()) {
+            if (steadySeconds() >= deadline) {
+                error = "after " + w[3] + " s the battle is not over";
+                return false;
+            }
+            tapPlayer(player);
+            frames(every);
+            ++taps;
+        }
+        output = std::to_string(taps) + " taps";
     } else if (name == "battle") {
         MainGame* battle = runningBattle();
         char line[256];

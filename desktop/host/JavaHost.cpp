@@ -142,6 +142,10 @@ JavaHost::JavaHost() = default;
 
 JavaHost::~JavaHost()
 {
+    // A room still open is left, and its last lines get their moment to go out before the process ends.
+    if (host_) {
+        call("zxhost/Host", "stop", "()V");
+    }
     if (g_host == this) {
         g_host = nullptr;
     }
