@@ -7,6 +7,8 @@
 #include "battle/TouchArea.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "host/JavaHost.h"
 #include "menus/AlertLayer.h"
@@ -119,6 +121,20 @@ void Runner::startHost()
     }
 }
 
+void Runner::watchNotice(const std::string& name)
+{
+    if (!noticeTarget_) {
+        noticeTarget_ = engine::Node::create();
+        noticeTarget_->retain();
+    }
+    if (notices_.count(name) != 0) {
+        return;
+    }
+    notices_[name] = 0;
+    engine::NotificationCenter::getInstance()->addObserver(noticeTarget_, name,
+                                                           [this, name](engine::Ref*) { ++notices_[name]; });
+}
+
 void Runner::pace()
 {
     if (!realPace_) {
@@ -167,6 +183,9 @@ std::string Runner::checkPlayCommand(const Command& c, bool& known)
     if (name == "battle") {
         return w.size() == 1 ? "" : "battle takes 0 arguments";
     }
+    if (name == "wait-notice") {
+        return w.size() == 3 && parseSeconds(w[2], seconds) ? "" : "wait-notice needs NAME SECONDS";
+    }
     if (name == "wait-battle") {
         return w.size() == 2 && parseSeconds(w[1], seconds) ? "" : "wait-battle needs SECONDS";
     }
@@ -209,6 +228,14 @@ bool Runner::executePlayCommand(const Command& c, std::string& output, std::stri
             error = "after " + w[1] + " s the battle has no result";
             return false;
         }
+    } else if (name == "wait-notice") {
+        parseSeconds(w[2], seconds);
+        int& posted = notices_[w[1]];
+        if (!framesUntil(seconds, [&] { return posted > 0; })) {
+            error = "after " + w[2] + " s no " + w[1] + " was posted";
+            return false;
+        }
+        --posted;
     } else if (name == "wait-battle") {
         parseSeconds(w[1], seconds);
         auto playing = [] {

@@ -186,12 +186,11 @@ Battle parseBattle(const std::string& line)
 
 // Both runners open the lobby and press one of its buttons; once the battle scene runs they take the
 // middle character and wait for the other's choice: the battle then plays.
-std::string lobbyThenBattle(const std::string& button, double beforePress)
+// `beforePress` are the commands in the lobby before the press (the lobby's panel takes a second to come in).
+std::string lobbyThenBattle(const std::string& button, const std::string& beforePress = "seconds 1.2")
 {
-    std::ostringstream s;
-    s << "pace real\nlaunch\nscene 12\nseconds " << beforePress << "\ntouch " << button
-      << "\nwait-scene MainGame 20\nseconds 0.6\ntouch 576 450\nwait-battle 20\n";
-    return s.str();
+    return "pace real\nlaunch\nscene 12\n" + beforePress + "\ntouch " + button +
+           "\nwait-scene MainGame 20\nseconds 0.6\ntouch 576 450\nwait-battle 20\n";
 }
 
 const std::string kQuickPlay = "576 502";
@@ -206,8 +205,8 @@ TEST(OnlineRunners, QuickPlayPairsTwoRunnersWhoseResultsAreOpposite)
 {
     const int discovery = freePort(SOCK_DGRAM);
     const std::vector<std::string> args = hostArgs(discovery);
-    RunnerProcess waiting("the waiting runner", lobbyThenBattle(kQuickPlay, 1.2) + "wait-result 25\nbattle\n", args);
-    RunnerProcess tapping("the tapping runner", lobbyThenBattle(kQuickPlay, 1.2) + kTapToTheEnd, args);
+    RunnerProcess waiting("the waiting runner", lobbyThenBattle(kQuickPlay) + "wait-result 25\nbattle\n", args);
+    RunnerProcess tapping("the tapping runner", lobbyThenBattle(kQuickPlay) + kTapToTheEnd, args);
     ASSERT_EQ(tapping.wait(60), 0) << tapping.err() << waiting.err();
     ASSERT_EQ(waiting.wait(10), 0) << waiting.err();
     EXPECT_NE(waiting.err().find("host: playing against 127.0.0.1"), std::string::npos) << waiting.err();
@@ -371,10 +370,12 @@ TEST(OnlineRunners, AnInvitationThroughALossyRelayStillEndsInAgreement)
     std::vector<std::string> inviterArgs = args;
     inviterArgs.insert(inviterArgs.end(), {"--peer", "127.0.0.1:" + std::to_string(relay.port())});
 
-    // The invited player opens the invitations once the invitation has had time to arrive.
-    RunnerProcess guest("the invited runner", lobbyThenBattle(kInvitations, 3.0) + "wait-result 30\nbattle\n",
+    // The invited player opens the invitations once the invitation has arrived.
+    RunnerProcess guest("the invited runner",
+                        lobbyThenBattle(kInvitations, "wait-notice multiplayer_Invited 30\nseconds 0.2") +
+                            "wait-result 30\nbattle\n",
                         invitedArgs);
-    RunnerProcess inviter("the inviting runner", lobbyThenBattle(kInviteFriends, 1.2) + kTapToTheEnd, inviterArgs);
+    RunnerProcess inviter("the inviting runner", lobbyThenBattle(kInviteFriends) + kTapToTheEnd, inviterArgs);
     ASSERT_EQ(inviter.wait(60), 0) << inviter.err() << guest.err();
     ASSERT_EQ(guest.wait(10), 0) << guest.err();
     EXPECT_NE(guest.err().find("invitation from 127.0.0.1"), std::string::npos) << guest.err();
@@ -402,8 +403,8 @@ TEST_P(LostPeer, TheOtherRunnerShowsTheDisconnectWithinTwoSeconds)
 {
     const std::vector<std::string> args = hostArgs(freePort(SOCK_DGRAM));
     RunnerProcess staying("the staying runner",
-                          lobbyThenBattle(kQuickPlay, 1.2) + "battle\nwait-result 20\nbattle\ndump\n", args);
-    RunnerProcess leaving("the leaving runner", lobbyThenBattle(kQuickPlay, 1.2) + "battle\nseconds 30\n", args);
+                          lobbyThenBattle(kQuickPlay) + "battle\nwait-result 20\nbattle\ndump\n", args);
+    RunnerProcess leaving("the leaving runner", lobbyThenBattle(kQuickPlay) + "battle\nseconds 30\n", args);
     const std::string playing = staying.waitForLine("{\"state\"", 40);
     ASSERT_EQ(parseBattle(playing).state, 2) << playing << staying.err() << leaving.err();
     ASSERT_EQ(parseBattle(leaving.waitForLine("{\"state\"", 10)).state, 2) << leaving.err();
