@@ -370,9 +370,9 @@ TEST(OnlineRunners, AnInvitationThroughALossyRelayStillEndsInAgreement)
     std::vector<std::string> inviterArgs = args;
     inviterArgs.insert(inviterArgs.end(), {"--peer", "127.0.0.1:" + std::to_string(relay.port())});
 
-    // The invited player opens the invitations once the invitation has arrived.
+    // The invited player opens the invitations once its lobby's buttons show and the invitation has come.
     RunnerProcess guest("the invited runner",
-                        lobbyThenBattle(kInvitations, "wait-notice multiplayer_Invited 30\nseconds 0.2") +
+                        lobbyThenBattle(kInvitations, "seconds 1.2\nwait-notice multiplayer_Invited 30") +
                             "wait-result 30\nbattle\n",
                         invitedArgs);
     RunnerProcess inviter("the inviting runner", lobbyThenBattle(kInviteFriends) + kTapToTheEnd, inviterArgs);
