@@ -34,16 +34,16 @@ void Java_com_vorlaneworks_zantrixmain_TapjoyXBridge_earnedTapPoints(JNIEnv*, jo
 void Java_com_tessaly_base_AdMobHelper_initJNI(JNIEnv*, jobject, jobject);
 }
 
-// The JVM handles SIGSEGV itself (null checks, safepoints); under AddressSanitizer let it. The leak check
-// stays off in the runner: its tracer cannot stop the VM's threads at exit and crashes. The game's own leaks
-// are caught by the in-process game tests, which run without a VM.
+// The JVM handles SIGSEGV itself (null checks, safepoints); under AddressSanitizer let it, and leave the
+// VM's own allocations, which it keeps until exit, out of the leak report.
 extern "C" const char* __asan_default_options()
 {
-    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+    return "handle_segv=0:allow_user_segv_handler=1";
 }
-// The VM library is opened at run time, and the leak checker's record of its thread-local blocks is garbage
-// (its tracer faults reading them at exit): thread-local storage is not scanned, so what only it holds
-// (glib's per-thread data, the loader's list of opened libraries) is not a leak either.
+// The leak check's tracer crashed at exit on the VM: the VM library is opened at run time, and the checker's
+// record of its thread-local blocks is garbage. Thread-local storage is not scanned, so the check runs (the
+// runner's own leaks, the window's included, are caught), and what only that storage holds (glib's
+// per-thread data, the loader's list of opened libraries) is not a leak either.
 extern "C" const char* __lsan_default_options()
 {
     return "use_tls=0";
