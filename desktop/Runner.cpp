@@ -169,6 +169,10 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {}
 
 Runner::~Runner()
 {
+    if (noticeTarget_) {
+        engine::NotificationCenter::getInstance()->removeAllObservers(noticeTarget_);
+        noticeTarget_->release();
+    }
     host_.reset();
     auto* director = engine::Director::getInstance();
     director->setRenderer(nullptr);
@@ -673,6 +677,12 @@ int Runner::runScript(std::istream& in)
     }
     if (!prepare(options_.draw || wantsScreenshot)) {
         return 1;
+    }
+    // A notice may come before the command that waits for it runs: it is counted from the start.
+    for (const Command& command : commands) {
+        if (command.words[0] == "wait-notice") {
+            watchNotice(command.words[1]);
+        }
     }
     for (const Command& command : commands) {
         std::string output;

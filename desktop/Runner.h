@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class GameApp;
 class JavaHost;
 namespace engine {
 class HeadlessGLContext;
+class Ref;
 class Renderer;
 }
 
@@ -126,6 +128,8 @@ private:
     void pace();
     // Frames at 60 Hz of the wall clock until done() or `seconds` of it have passed; false on time-out.
     bool framesUntil(double seconds, const std::function<bool()>& done);
+    // Counts the posts of a notification from the start of the run, for wait-notice.
+    void watchNotice(const std::string& name);
 
     RunnerOptions options_;
     std::unique_ptr<GameApp> app_;
@@ -137,4 +141,6 @@ private:
     bool inBackground_ = false;
     bool realPace_ = false;
     double nextFrameAt_ = 0;  // steady clock, seconds
+    engine::Ref* noticeTarget_ = nullptr;  // the observer of the notifications a script waits for
+    std::map<std::string, int> notices_;   // posts not yet waited for, by name
 };

@@ -7,6 +7,8 @@
 #include "battle/TouchArea.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "host/JavaHost.h"
 #include "menus/AlertLayer.h"
@@ -71,6 +73,14 @@ bool alertShown(MainGame* battle)
     return false;
 }
 
+// A count of frames from 1 to 600; 0 when the text is not one.
+int parseFrames(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && value >= 1 && value <= 600 ? static_cast<int>(value) : 0;
+}
+
 bool parseSeconds(const std::string& text, double& out)
 {
     char* end = nullptr;
@@ -109,6 +119,20 @@ void Runner::startHost()
     if (!host_) {
         std::fprintf(stderr, "zantrix-runner: no desktop host (%s); host calls are skipped\n", why.c_str());
     }
+}
+
+void Runner::watchNotice(const std::string& name)
+{
+    if (!noticeTarget_) {
+        noticeTarget_ = engine::Node::create();
+        noticeTarget_->retain();
+    }
+    if (notices_.count(name) != 0) {
+        return;
+    }
+    notices_[name] = 0;
+    engine::NotificationCenter::getInstance()->addObserver(noticeTarget_, name,
+                                                           [this, name](engine::Ref*) { ++notices_[name]; });
 }
 
 void Runner::pace()
@@ -159,6 +183,18 @@ std::string Runner::checkPlayCommand(const Command& c, bool& known)
     if (name == "battle") {
         return w.size() == 1 ? "" : "battle takes 0 arguments";
     }
+    if (name == "wait-notice") {
+        return w.size() == 3 && parseSeconds(w[2], seconds) ? "" : "wait-notice needs NAME SECONDS";
+    }
+    if (name == "wait-battle") {
+        return w.size() == 2 && parseSeconds(w[1], seconds) ? "" : "wait-battle needs SECONDS";
+    }
+    if (name == "tap-to-end") {
+        return w.size() == 4 && (w[1] == "top" || w[1] == "bottom") && parseFrames(w[2]) > 0 &&
+                       parseSeconds(w[3], seconds)
+                   ? ""
+                   : "tap-to-end needs top|bottom FRAMES SECONDS";
+    }
     known = false;
     return std::string();
 }
@@ -192,6 +228,44 @@ bool Runner::executePlayCommand(const Command& c, std::string& output, std::stri
             error = "after " + w[1] + " s the battle has no result";
             return false;
         }
+    } else if (name == "wait-notice") {
+        parseSeconds(w[2], seconds);
+        int& posted = notices_[w[1]];
+        if (!framesUntil(seconds, [&] { return posted > 0; })) {
+            error = "after " + w[2] + " s no " + w[1] + " was posted";
+            return false;
+        }
+        --posted;
+    } else if (name == "wait-battle") {
+        parseSeconds(w[1], seconds);
+        auto playing = [] {
+            MainGame* battle = runningBattle();
+            return battle != nullptr && battle->getBattleState() >= MainGame::kPlaying;
+        };
+        if (!framesUntil(seconds, playing)) {
+            error = "after " + w[1] + " s no battle plays";
+            return false;
+        }
+    } else if (name == "tap-to-end") {
+        // The taps stop with the end on this side, so no run of fast frames carries this side's clock past
+        // its wait for the other's confirmation before the other could answer.
+        parseSeconds(w[3], seconds);
+        const Player player = w[1] == "top" ? kTopPlayer : kBottomPlayer;
+        const int every = parseFrames(w[2]);
+        const double deadline = steadySeconds() + seconds;
+        int taps = 0;
+        for (MainGame* battle = runningBattle();
+             battle != nullptr && battle->getBattleState() != MainGame::kOver && !alertShown(battle);
+             battle = runningBattle()) {
+            if (steadySeconds() >= deadline) {
+                error = "after " + w[3] + " s the battle is not over";
+                return false;
+            }
+            tapPlayer(player);
+            frames(every);
+            ++taps;
+        }
+        output = std::to_string(taps) + " taps";
     } else if (name == "battle") {
         MainGame* battle = runningBattle();
         char line[256];

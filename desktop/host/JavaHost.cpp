@@ -34,16 +34,24 @@ void Java_com_vorlaneworks_zantrixmain_TapjoyXBridge_earnedTapPoints(JNIEnv*, jo
 void Java_com_tessaly_base_AdMobHelper_initJNI(JNIEnv*, jobject, jobject);
 }
 
-// The JVM handles SIGSEGV itself (null checks, safepoints); under AddressSanitizer let it. The leak check
-// stays off in the runner: its tracer cannot stop the VM's threads at exit and crashes. The game's own leaks
-// are caught by the in-process game tests, which run without a VM.
+// The JVM handles SIGSEGV itself (null checks, safepoints); under AddressSanitizer let it, and leave the
+// VM's own allocations, which it keeps until exit, out of the leak report.
 extern "C" const char* __asan_default_options()
 {
-    return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+    return "handle_segv=0:allow_user_segv_handler=1";
+}
+// The leak check's tracer crashed at exit on the VM: the VM library is opened at run time, and the checker's
+// record of its thread-local blocks is garbage. Thread-local storage is not scanned, so the check runs (the
+// runner's own leaks, the window's included, are caught), and what only that storage holds (glib's
+// per-thread data, the loader's list of opened libraries) is not a leak either.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
 }
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libnio.so\nleak:libnet.so\nleak:libzip.so\n";
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libnio.so\nleak:libnet.so\nleak:libzip.so\n"
+           "leak:libglib-2.0.so\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n";
 }
 
 namespace {
@@ -134,6 +142,10 @@ JavaHost::JavaHost() = default;
 
 JavaHost::~JavaHost()
 {
+    // A room still open is left, and its last lines get their moment to go out before the process ends.
+    if (host_) {
+        call("zxhost/Host", "stop", "()V");
+    }
     if (g_host == this) {
         g_host = nullptr;
     }

@@ -75,6 +75,11 @@ public final class Host {
         Online.start();
     }
 
+    // The runner is closing. Engine thread.
+    public static void stop() {
+        Online.stop();
+    }
+
     // Runs what the host's threads queued for the library. Engine thread.
     public static void pump() {
         Runnable task;

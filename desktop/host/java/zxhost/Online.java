@@ -25,24 +25,31 @@ import java.util.TreeMap;
 
 // Online play between desktops, in the place of the phone's game service. Quick play finds another runner
 // by itself: on one machine the first runner looking holds the discovery port and answers the others, and
-// every holder announces itself on the local network's broadcast addresses. An invitation goes to an
-// address given to the runner (--peer), and waits in the other runner's waiting room until accepted there.
+// every holder announces itself on the local network's broadcast addresses. Runners look within a group
+// (discovery.group): a holder answers those of its own group and introduces two others of one group to each
+// other, so runners of another group sharing the port never keep anyone from meeting. An invitation goes
+// to an address given to the runner (--peer), and waits in the other runner's waiting room until accepted.
 //
 // Everything travels over TCP as short lines. In a room: "M seq text" a game message, "A seq" the receipt of
 // every message up to seq, "H" a heartbeat, "L" the peer left. Messages are resent until acknowledged and
 // delivered once each, in order, so a path that loses, repeats or holds back lines still delivers the game's
-// messages as sent; a peer heard from for 1.5 s counts as gone. What peers send is outside input: lines are
-// bounded, messages must be short printable texts, and only the room's own connection is listened to.
+// messages as sent; a peer not heard from for 1.5 s counts as gone. One who leaves stays on the line for
+// up to a second until its last messages are acknowledged, then says "L": what it said last (the end of a
+// battle) is not lost with the connection. What peers send is outside input: lines are bounded, messages
+// must be short printable texts, and only the room's own connection is listened to.
 public final class Online {
     private Online() {}
 
     static final String MAGIC = "ZX1";
     static final int MAX_LINE = 128;
     static final int MAX_MESSAGE = 51;
+    static final int TICK_MS = 50;         // how often time-outs, heartbeats and resends are looked at
     static final int HEARTBEAT_MS = 250;
     static final int TIMEOUT_MS = 1500;
     static final int RESEND_MS = 300;
-    static final int ROUND_MS = 300;
+    static final int LINGER_MS = 1000;     // a leaver's wait for its last messages' receipt
+    static final int ROUND_MS = 250;
+    static final int SEEKER_MS = 2000;     // a seeker of another group is remembered this long
     // ZX_HOST_TRACE=1 logs every game message sent and received.
     static final boolean TRACE = System.getenv("ZX_HOST_TRACE") != null;
 
@@ -63,13 +70,20 @@ public final class Online {
     private static boolean connected;
     private static Thread heartbeat;
     private static int discoveryPort;
+    private static String group;
     private static boolean lanDiscovery;
+    private static final Map<String, Seeker> seekers = new TreeMap<>();  // by id, heard by this holder
     private static String peerHost;
     private static int peerPort;
 
     static void start() {
         discoveryPort = Host.number("discovery.port", 47631);
         lanDiscovery = !"off".equals(Host.setting("discovery.lan", "on"));
+        group = Host.setting("discovery.group", "play");
+        if (!validGroup(group)) {
+            Host.log("discovery.group must be 1 to 32 letters, digits, '.', '_' or '-'; using \"play\"");
+            group = "play";
+        }
         String peer = Host.setting("run.peer", "");
         if (!peer.isEmpty()) {
             int colon = peer.lastIndexOf(':');
@@ -94,9 +108,9 @@ public final class Online {
                 return;
             }
             connected = true;
-            Host.log("game service: quick play on this machine and the local network (discovery port " +
-                     discoveryPort + ")" + (server != null ? "; invitations reach this runner at port " +
-                     server.getLocalPort() : ""));
+            Host.log("game service: quick play on this machine" + (lanDiscovery ? " and the local network" : "") +
+                     " (discovery port " + discoveryPort + ", group " + group + ")" +
+                     (server != null ? "; invitations reach this runner at port " + server.getLocalPort() : ""));
         }
     }
 
@@ -153,6 +167,30 @@ public final class Online {
         }
     }
 
+    // The runner is closing: the room is left, and its last lines are given up to the linger's time to go out.
+    static void stop() {
+        long until = now() + LINGER_MS + 200;
+        synchronized (lock) {
+            leaveLocked(true);
+        }
+        while (now() < until) {
+            synchronized (lock) {
+                boolean pending = false;
+                for (Peer p : everyone) {
+                    pending |= p.departing() && !p.farewellWritten;
+                }
+                if (!pending) {
+                    return;
+                }
+            }
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                return;
+            }
+        }
+    }
+
     public static void send(String message) {
         synchronized (lock) {
             if (room == null) {
@@ -174,8 +212,7 @@ public final class Online {
 
     private static void leaveLocked(boolean log) {
         if (room != null) {
-            room.sendLine("L");
-            room.close();
+            room.depart();
             room = null;
             if (log) {
                 Host.log("left the room");
@@ -204,8 +241,9 @@ public final class Online {
         room = peer;
         roomLost = false;
         state = State.ROOM;
-        peer.lastHeard = System.currentTimeMillis();
-        Host.log("playing against " + peer.address);
+        peer.lastHeard = now();
+        Host.log("playing against " + peer.address + " (a heartbeat every " + HEARTBEAT_MS / 1000.0 +
+                 " s; gone after " + TIMEOUT_MS / 1000.0 + " s unheard, looked at every " + TICK_MS / 1000.0 + " s)");
         Host.post(Activity::MultiplayerGameStart);
     }
 
@@ -237,7 +275,7 @@ public final class Online {
             if (peer.closed) {
                 return;
             }
-            peer.lastHeard = System.currentTimeMillis();
+            peer.lastHeard = now();
             String[] words = line.split(" ", 3);
             if (line.equals("H")) {
                 return;
@@ -248,7 +286,13 @@ public final class Online {
             }
             if (words[0].equals("M") && words.length == 3) {
                 if (peer != room) {
-                    return;  // only the room's own peer speaks to the game
+                    // Only the room's own peer speaks to the game. Both may have left at once: a receipt
+                    // lets the other's last messages rest, so neither waits out its linger.
+                    long seq = parseSeq(words[1]);
+                    if (peer.departing() && seq >= 0) {
+                        peer.sendLine("A " + seq);
+                    }
+                    return;
                 }
                 long seq = parseSeq(words[1]);
                 if (seq < 0 || !Host.printable(words[2], MAX_MESSAGE)) {
@@ -434,10 +478,11 @@ public final class Online {
                         tryHolding();
                     }
                     if (holder != null) {
-                        broadcast(holder, MAGIC + " OFFER " + id + " " + port);
+                        broadcast(holder, MAGIC + " OFFER " + id + " " + group + " " + port);
                     } else {
-                        sendTo(asking, MAGIC + " SEEK " + id, InetAddress.getLoopbackAddress());
-                        broadcast(asking, MAGIC + " SEEK " + id);
+                        String seek = MAGIC + " SEEK " + id + " " + group + " " + port;
+                        sendTo(asking, seek, InetAddress.getLoopbackAddress());
+                        broadcast(asking, seek);
                     }
                 }
                 try {
@@ -463,6 +508,7 @@ public final class Online {
     }
 
     private static void stopSeeking() {
+        seekers.clear();
         if (holder != null) {
             holder.close();
             holder = null;
@@ -485,23 +531,57 @@ public final class Online {
             String text = new String(packet.getData(), 0, packet.getLength(), StandardCharsets.US_ASCII);
             String[] w = text.split(" ");
             synchronized (lock) {
-                if (state != State.SEEKING || w.length < 3 || !w[0].equals(MAGIC) || !validId(w[2]) || w[2].equals(id)) {
+                if (state != State.SEEKING || w.length != 5 || !w[0].equals(MAGIC) || !validId(w[2]) ||
+                    w[2].equals(id) || !validGroup(w[3])) {
                     continue;
                 }
-                if (w[1].equals("SEEK") && w.length == 3 && socket == holder && server != null && outgoing == null) {
-                    sendTo(socket, MAGIC + " OFFER " + id + " " + server.getLocalPort(), packet.getAddress(),
-                           packet.getPort());
-                } else if (w[1].equals("OFFER") && w.length == 4 && outgoing == null) {
-                    int port = (int) parseSeq(w[3]);
+                int port = (int) parseSeq(w[4]);
+                if (port <= 0 || port >= 65536) {
+                    continue;
+                }
+                if (w[1].equals("SEEK") && socket == holder) {
+                    if (w[3].equals(group) && server != null && outgoing == null) {
+                        sendTo(socket, MAGIC + " OFFER " + id + " " + group + " " + server.getLocalPort(),
+                               packet.getAddress(), packet.getPort());
+                    } else if (packet.getAddress().isLoopbackAddress()) {
+                        introduce(socket, new Seeker(w[2], w[3], port, packet.getPort()));
+                    }
+                } else if (w[1].equals("OFFER") && w[3].equals(group) && outgoing == null) {
                     // Two holders hear each other: only the one with the smaller id calls, so they meet once.
                     boolean call = socket != holder || id.compareTo(w[2]) < 0;
-                    if (port > 0 && port < 65536 && call) {
+                    if (call) {
                         outgoing = Peer.PLACEHOLDER;
                         dial(packet.getAddress().getHostAddress(), port, "quick");
                     }
                 }
             }
         }
+    }
+
+    // A seeker on this machine that this holder cannot play with (another group, or this one is busy): once
+    // another of its group asks too, the one with the smaller id is told where the other listens, so the two
+    // meet once. Both are on this machine, so the offer names the loopback, which is where it comes from.
+    private static void introduce(DatagramSocket socket, Seeker heard) {
+        long now = now();
+        seekers.values().removeIf(s -> now - s.heard > SEEKER_MS);
+        Seeker partner = null;
+        for (Seeker s : seekers.values()) {
+            if (s.group.equals(heard.group) && !s.id.equals(heard.id)) {
+                partner = s;
+                break;
+            }
+        }
+        if (seekers.containsKey(heard.id) || seekers.size() < 32) {
+            seekers.put(heard.id, heard);
+        }
+        if (partner == null) {
+            return;
+        }
+        Seeker caller = heard.id.compareTo(partner.id) < 0 ? heard : partner;
+        Seeker callee = caller == heard ? partner : heard;
+        Host.log("quick play: two players of group " + heard.group + " introduced to each other");
+        sendTo(socket, MAGIC + " OFFER " + callee.id + " " + callee.group + " " + callee.port,
+               InetAddress.getLoopbackAddress(), caller.answerPort);
     }
 
     private static void broadcast(DatagramSocket socket, String text) {
@@ -547,21 +627,28 @@ public final class Online {
         if (heartbeat != null) {
             return;
         }
+        // Times are on the monotonic clock: a change of the wall clock neither drops a peer nor keeps one.
         heartbeat = daemon("host-heartbeat", () -> {
             while (true) {
                 try {
-                    Thread.sleep(HEARTBEAT_MS);
+                    Thread.sleep(TICK_MS);
                 } catch (InterruptedException e) {
                     return;
                 }
                 synchronized (lock) {
-                    long now = System.currentTimeMillis();
+                    long now = now();
                     for (Peer peer : new ArrayList<>(everyone)) {
+                        if (peer.departing()) {
+                            peer.linger(now);
+                            continue;
+                        }
                         if (now - peer.lastHeard > TIMEOUT_MS) {
                             gone(peer, "nothing heard for " + (TIMEOUT_MS / 1000.0) + " s");
                             continue;
                         }
-                        peer.sendLine("H");
+                        if (now - peer.lastSent >= HEARTBEAT_MS) {
+                            peer.sendLine("H");
+                        }
                         peer.resend(now);
                     }
                 }
@@ -602,6 +689,30 @@ public final class Online {
         return text.matches("[0-9a-f]{16}");
     }
 
+    static boolean validGroup(String text) {
+        return text.matches("[0-9A-Za-z._-]{1,32}");
+    }
+
+    static long now() {
+        return System.nanoTime() / 1_000_000;
+    }
+
+    // A seeker of quick play heard by this runner's holder.
+    static final class Seeker {
+        final String id;
+        final String group;
+        final int port;        // where it takes a game's connection
+        final int answerPort;  // where it hears offers
+        final long heard = now();
+
+        Seeker(String id, String group, int port, int answerPort) {
+            this.id = id;
+            this.group = group;
+            this.port = port;
+            this.answerPort = answerPort;
+        }
+    }
+
     private static String makeId() {
         byte[] bytes = new byte[8];
         new SecureRandom().nextBytes(bytes);
@@ -621,7 +732,11 @@ public final class Online {
         final String address;
         boolean greeted;
         volatile boolean closed;
-        volatile long lastHeard = System.currentTimeMillis();
+        volatile long lastHeard = now();
+        long lastSent = now();
+        private long leaveBy = -1;      // left the room: on the line until then for the last receipts
+        private boolean farewell;       // "L" queued; the writer ends the connection after it
+        volatile boolean farewellWritten;
         private OutputStream out;
         private final java.util.concurrent.LinkedBlockingQueue<String> outbox =
             new java.util.concurrent.LinkedBlockingQueue<>(4096);
@@ -696,12 +811,12 @@ public final class Online {
         // Under the lock. Lines go out on the peer's own writer thread, so a peer that does not read stalls
         // neither the engine's thread nor anyone else; one that falls far behind is let go.
         void sendLine(String text) {
-            if (closed || out == null) {
+            if (closed || out == null || farewell) {
                 return;
             }
+            lastSent = now();
             if (!outbox.offer(text + "\n")) {
-                closed = true;  // the reader thread reports it
-                closeQuietly(socket);
+                close();  // the reader thread reports it
             }
         }
 
@@ -713,10 +828,16 @@ public final class Online {
                     if (outbox.isEmpty()) {
                         out.flush();
                     }
+                    if (line.equals("L\n")) {
+                        // Said last: the other side closes on it, and the reader then sees the end.
+                        out.flush();
+                        socket.shutdownOutput();
+                        farewellWritten = true;
+                        return;
+                    }
                 }
             } catch (IOException | InterruptedException e) {
-                closed = true;
-                closeQuietly(socket);
+                close();
             }
         }
 
@@ -724,8 +845,41 @@ public final class Online {
             long seq = nextSeq++;
             if (TRACE) Host.log("trace: send " + seq + " " + text);
             unacknowledged.put(seq, text);
-            sentAt.put(seq, System.currentTimeMillis());
+            sentAt.put(seq, now());
             sendLine("M " + seq + " " + text);
+        }
+
+        boolean departing() {
+            return leaveBy >= 0;
+        }
+
+        // Under the lock: out of the room; the last messages still go out until acknowledged.
+        void depart() {
+            leaveBy = now() + LINGER_MS;
+            if (unacknowledged.isEmpty()) {
+                sayFarewell();
+            }
+        }
+
+        void linger(long now) {
+            if (!farewell) {
+                if (now >= leaveBy) {
+                    sayFarewell();
+                } else {
+                    resend(now);
+                }
+            } else if (now >= leaveBy + TIMEOUT_MS) {
+                gone(this, "it did not close after the farewell");
+            }
+        }
+
+        private void sayFarewell() {
+            if (closed || out == null) {
+                farewellWritten = true;  // nothing more can go out
+                return;
+            }
+            sendLine("L");
+            farewell = true;
         }
 
         void resend(long now) {
@@ -744,6 +898,9 @@ public final class Online {
                     it.remove();
                     sentAt.remove(key);
                 }
+            }
+            if (departing() && !farewell && unacknowledged.isEmpty()) {
+                sayFarewell();
             }
         }
 
@@ -766,6 +923,7 @@ public final class Online {
 
         void close() {
             closed = true;
+            farewellWritten = true;
             if (socket != null) {
                 closeQuietly(socket);
             }
