@@ -93,7 +93,7 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     auto pending = std::make_shared<Pending>(Pending{file, key, held, std::move(callback)});
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (waiting_[key].empty()) jobs_.push_back(Job{key, key});
+        if (waiting_[key].empty()) jobs_.push_back(Job{key, key, maxImageSide()});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         // Remember the main-thread half under the job's key; several requests for one file share the decode.
         waiting_[key].push_back([this, pending](std::shared_ptr<Image> image, std::string error) {
@@ -135,7 +135,7 @@ void TextureCache::workerLoop()
         auto image = std::make_shared<Image>();
         std::string error;
         std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(job.fullPath);
-        bool ok = !data.empty() && Image::decode(data.data(), data.size(), *image, &error);
+        bool ok = !data.empty() && decodeImage(data.data(), data.size(), job.maxSide, *image, &error);
         if (ok) {
             image->premultiply();
         } else {

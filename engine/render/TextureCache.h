@@ -57,6 +57,7 @@ private:
     struct Job {
         std::string key;
         std::string fullPath;
+        int maxSide = 0;  // asked on the main thread: the worker cannot ask GL
     };
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
