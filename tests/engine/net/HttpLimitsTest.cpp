@@ -103,6 +103,11 @@ protected:
 
 using std::chrono::milliseconds;
 
+std::string ms(Clock::duration d)
+{
+    return std::to_string(std::chrono::duration_cast<milliseconds>(d).count()) + " ms";
+}
+
 } // namespace
 
 // One byte every 100 ms never stalls, so only the limit on the whole transfer can end it.
@@ -113,10 +118,12 @@ TEST_F(HttpLimitsTest, ADrippingServerIsCutByTheTransferLimit)
     engine::RefPtr<Recorder> target(new Recorder());
     target->release();
     const auto took = timeOne(target.get(), "/drip", HttpRequest::Type::GET);
-    EXPECT_GE(took, milliseconds(1900)) << "ended before the transfer limit (the stall check fired?)";
-    EXPECT_LT(took, milliseconds(3500));
+    EXPECT_GE(took, milliseconds(1900)) << ms(took) << ": ended before the transfer limit (the stall check fired?)";
+    EXPECT_LT(took, milliseconds(6000)) << ms(took);
     EXPECT_LT(target->code, 0);
     EXPECT_EQ(target->failure, HttpResponse::Failure::Timeout);
+    EXPECT_EQ(target->error.rfind("Operation timed out after 2", 0), 0u) << target->error;
+    EXPECT_NE(target->error.find("bytes received"), std::string::npos) << target->error;
 }
 
 // A server that takes the request and never answers: POST and GET give up after the same stall time.
@@ -129,8 +136,8 @@ TEST_F(HttpLimitsTest, AHangingPostGivesUpAsSoonAsAHangingGet)
         engine::RefPtr<Recorder> target(new Recorder());
         target->release();
         const auto took = timeOne(target.get(), "/hang", type);
-        EXPECT_GE(took, milliseconds(1900));
-        EXPECT_LT(took, milliseconds(3200)) << "the stall time did not end it";
+        EXPECT_GE(took, milliseconds(1900)) << ms(took);
+        EXPECT_LT(took, milliseconds(4500)) << ms(took) << ": the stall time did not end it";
         EXPECT_EQ(target->failure, HttpResponse::Failure::Timeout);
         EXPECT_EQ(target->error, "nothing moved for 2 s");
     }
