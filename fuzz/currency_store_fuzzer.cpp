@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const int now = store->balance(item);
         if (now > 0) {
-            FUZZ_CHECK(!store->take(item, now == INT_MAX ? INT_MAX : now + 1) || now == INT_MAX);
+            if (now < INT_MAX) FUZZ_CHECK(!store->take(item, now + 1));
             FUZZ_CHECK(store->take(item, now));
             FUZZ_CHECK(store->balance(item) == 0);
         }

@@ -37,10 +37,23 @@ bool queryText(sqlite3* db, const char* sql, std::string& out)
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
+// Whether a failure says the file's contents cannot be used (as opposed to a folder, disk or lock problem,
+// which leaves the file as it is).
 bool damaged(int code)
 {
-    code &= 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_AUTH: return false;
+    default: return true;
+    }
 }
 
 // Balance of item into out (0 for an absent row); false when the statement fails.
@@ -96,25 +109,24 @@ bool CurrencyInventory::openLocked()
     if (db_) return true;
     path_ = FileUtils::getInstance()->getWritablePath() + fileName();
     std::string repaired;
+    std::string reason;
     int code = openFileLocked();
+    if (code == SQLITE_OK) code = repairLocked(reason);
     if (damaged(code)) {
-        // Nothing in it can be read: keep it aside for a look and start an empty store.
+        // Nothing in it can be used: keep it aside for a look and start an empty store.
+        closeLocked();
         const std::string aside = path_ + ".damaged";
         std::remove(aside.c_str());
         std::rename(path_.c_str(), aside.c_str());
         std::remove((path_ + "-journal").c_str());
-        repaired = "the file was not a readable store (kept as '" + std::string(fileName()) + ".damaged')";
+        repaired = "the file was not a usable store (kept as '" + std::string(fileName()) + ".damaged')";
+        reason.clear();
         code = openFileLocked();
+        if (code == SQLITE_OK) code = repairLocked(reason);
     }
     if (code != SQLITE_OK) {
         log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
             db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
-        closeLocked();
-        return false;
-    }
-    std::string reason;
-    if (!repairLocked(reason)) {
-        log("Failed to open the currency inventory '%s': %s.", path_.c_str(), sqlite3_errmsg(db_));
         closeLocked();
         return false;
     }
@@ -146,17 +158,24 @@ int CurrencyInventory::openFileLocked()
     return check == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
-bool CurrencyInventory::repairLocked(std::string& reason)
+int CurrencyInventory::repairLocked(std::string& reason)
 {
+    // The failure's code, taken before a rollback can replace it.
+    auto failure = [this]() {
+        const int code = sqlite3_extended_errcode(db_);
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
+    };
     std::string sql;
-    if (!queryText(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'balances'", sql)) return false;
-    // Something else under the name (a view, say) gives way to the table.
-    if (sql.empty()) {
-        if (exec(db_, kTableSql)) return true;
-        reason = "something else stood in the table's place";
-        return exec(db_, "DROP VIEW IF EXISTS balances") && exec(db_, kTableSql);
+    if (!queryText(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'balances'", sql)) {
+        return failure();
     }
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (sql.empty()) {
+        if (exec(db_, kTableSql)) return SQLITE_OK;
+        // Something else under the name (a view, say) gives way to the table.
+        reason = "something else stood in the table's place";
+        return exec(db_, "DROP VIEW IF EXISTS balances") && exec(db_, kTableSql) ? SQLITE_OK : failure();
+    }
+    if (!exec(db_, "BEGIN IMMEDIATE")) return failure();
     bool ok = true;
     if (sql != kTableSql) {
         // Someone else's table: the balances it holds move into ours, one row per item (the largest).
@@ -176,9 +195,10 @@ bool CurrencyInventory::repairLocked(std::string& reason)
         reason += (reason.empty() ? "" : "; ") + std::to_string(clamped) +
                   (clamped == 1 ? " balance was" : " balances were") + " out of range";
     }
-    if (ok && exec(db_, "COMMIT")) return true;
+    if (ok && exec(db_, "COMMIT")) return SQLITE_OK;
+    const int code = failure();
     exec(db_, "ROLLBACK");
-    return false;
+    return code;
 }
 
 void CurrencyInventory::closeLocked()

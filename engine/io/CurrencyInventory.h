@@ -41,7 +41,8 @@ private:
     // The SQLite result of opening the file and checking it is whole.
     int openFileLocked();
     // A table of another shape, or balances a count cannot hold, made valid; reason says what was done.
-    bool repairLocked(std::string& reason);
+    // SQLITE_OK, or the code of the failure.
+    int repairLocked(std::string& reason);
     void closeLocked();
     bool change(const std::string& item, int amount, bool giving);
 

@@ -116,6 +116,7 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
         std::string sql;  // run on a fresh database file; empty: the raw bytes below are the file
         std::string bytes;
         int shown;
+        bool futureFormat = false;  // the header names a schema format no reader knows
     } cases[] = {
         {"a negative balance", loose + "INSERT INTO balances VALUES('coins', -5);", "", 0},
         {"above the largest count", loose + "INSERT INTO balances VALUES('coins', 1099511627776);", "", INT_MAX},
@@ -126,6 +127,7 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
         {"a view in the table's place",
          "CREATE TABLE t(item, balance); CREATE VIEW balances AS SELECT * FROM t;", "", 0},
         {"not a database", "", std::string("SQLite format 3") + std::string(200, '\xff'), 0},
+        {"an unknown schema format", loose + "INSERT INTO balances VALUES('coins', 5);", "", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +143,11 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
             ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
+            if (c.futureFormat) {
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(44);
+                file.write("\0\0\0\x09", 4);
+            }
         }
         takeLogs();
 
@@ -165,6 +172,6 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
         restart();
         EXPECT_EQ(inventory()->balance("coins"), 8);
         EXPECT_TRUE(takeLogs().empty()) << "repaired once, then a store like any other";
-        EXPECT_EQ(fs::exists(path + ".damaged"), c.sql.empty());
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.sql.empty() || c.futureFormat);
     }
 }
