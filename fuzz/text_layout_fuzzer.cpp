@@ -1,6 +1,7 @@
 // Text layout and drawing: any UTF-8 (Thai word breaks, missing glyphs, malformed bytes) in any box.
 #include "FuzzSupport.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(image.rgba.size() == size_t(image.width) * size_t(image.height) * 4);
         FUZZ_CHECK(image.lineCount >= 0);
     }
-    engine::TextRasterizer::utf8Length(text);
+    const size_t characters = engine::utf8::length(text);
+    FUZZ_CHECK(engine::utf8::prefixBytes(text, characters) == text.size());
     return 0;
 }
