@@ -187,15 +187,18 @@ void VorlaneBannerScene::processPicture(const std::string& address)
         Banner::placeBanner(this, sprite);
         return;
     }
-    if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
-        Banner::placeBanner(this, cached);
-        return;
-    }
-    engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(address);
-    request->setRequestType(engine::HttpRequest::Type::GET);
-    request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestBannerCompleted);
-    engine::HttpClient::getInstance()->send(request);
+    Banner::loadCached(this, address, [this, address](engine::Sprite* cached) {
+        if (cached == nullptr) {
+            engine::HttpRequest* request = engine::HttpRequest::create();
+            request->setUrl(address);
+            request->setRequestType(engine::HttpRequest::Type::GET);
+            request->setAnswerKind(engine::HttpRequest::Answer::Picture);
+            request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestBannerCompleted);
+            engine::HttpClient::getInstance()->send(request);
+        } else if (!closed_) {
+            Banner::placeBanner(this, cached);
+        }
+    });
 }
 
 void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engine::HttpResponse* response)
@@ -207,21 +210,26 @@ void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engin
         closed_ = true;
         return;
     }
-    const std::string& url = response->getHttpRequest()->getUrl();
-    const std::vector<char>& body = response->getResponseData();
-    engine::Sprite* sprite = Banner::writeCache(url, body.data(), body.size()) ? Banner::spriteFromCache(url) : nullptr;
-    if (sprite == nullptr) {
-        closed_ = true;
-        return;
-    }
-    Banner::placeBanner(this, sprite);
+    Banner::acceptDownload(this, response->getHttpRequest()->getUrl(), response->getResponseData(),
+                           [this](engine::Sprite* sprite) {
+                               if (sprite == nullptr) {
+                                   closed_ = true;
+                               } else if (!closed_) {
+                                   Banner::placeBanner(this, sprite);
+                               }
+                           });
 }
 
-void VorlaneBannerScene::tick(float)
+void VorlaneBannerScene::tick(float dt)
 {
     if (closed_) {
         unscheduleAllCallbacks();
         close();
+        return;
+    }
+    waited_ += dt;
+    if (waited_ >= Banner::giveUpSeconds()) {
+        Banner::revealClose(this);
     }
 }
 

@@ -67,7 +67,8 @@ TEST_F(BannerScenesTest, InternalBannerShowsOnlyAPictureAlreadyDownloaded)
     ASSERT_TRUE(files->writeFileAtomically(writablePath() + "event-winter.png", png.data(), png.size()));
     posts.clear();
     run(InternalBannerScene::scene());
-    ASSERT_NE(banner(), nullptr);
+    // Read off the main thread: it arrives a frame or so later.
+    ASSERT_TRUE(framesUntil([&] { return banner() != nullptr; }));
     EXPECT_TRUE(find({8, InternalBannerScene::kCloseMenuTag})->isVisible());
     tap(engine::Vec2(200, 200));
     ASSERT_EQ(postCount("InternalBannerShop_click"), 1);
