@@ -142,9 +142,9 @@ void acceptDownload(engine::Ref* target, const std::string& address, const std::
     auto bytes = std::make_shared<std::vector<unsigned char>>(body.begin(), body.end());
     const std::string path = cachePath(address);
     engine::TextureCache::getInstance()->addImageDataAsync(
-        path, *bytes, target, [path, bytes, done](engine::Texture2D* texture) {
+        path, *bytes, target, [address, path, bytes, done](engine::Texture2D* texture) {
             if (texture == nullptr) {
-                engine::log("Failed to keep event picture '%s': not a picture.", cacheFileName(path).c_str());
+                engine::log("Failed to keep event picture '%s': not a picture.", cacheFileName(address).c_str());
                 done(nullptr);
                 return;
             }
