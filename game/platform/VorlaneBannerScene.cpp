@@ -100,9 +100,10 @@ std::string VorlaneBannerScene::impressionBody()
     Tessaly::getDeviceLanguage(language);
     Tessaly::getDeviceCountry(country);
     const engine::Size visible = Tessaly::Utils::getVisibleSize();
-    return std::string("deviceId=") + udid + "&appId=" + encoded(packageName()) +
-           "&platform=android&display=" + (visible.height > visible.width ? "p" : "l") + "&lang=" + language +
-           "&countryId=" + country;
+    // Every value escaped, the host's as well as the server's: none can add pairs of its own to the form.
+    return std::string("deviceId=") + encoded(udid) + "&appId=" + encoded(packageName()) +
+           "&platform=android&display=" + (visible.height > visible.width ? "p" : "l") + "&lang=" + encoded(language) +
+           "&countryId=" + encoded(country);
 }
 
 std::string VorlaneBannerScene::reportBody()
@@ -112,10 +113,11 @@ std::string VorlaneBannerScene::reportBody()
     Tessaly::getUDID(udid);
     Tessaly::getDeviceCountry(country);
     auto* defaults = engine::UserDefaults::getInstance();
-    return std::string("deviceId=") + udid + "&appId=" + encoded(packageName()) +
-           "&partnerId=" + defaults->getStringForKey(Keys::kBannerPartnerId, "") +
-           "&platform=android&packageId=" + defaults->getStringForKey(Keys::kBannerPackageId, "") +
-           "&countryId=" + country;
+    // The partner and package come from the ad server's answer: escaped like every other value.
+    return std::string("deviceId=") + encoded(udid) + "&appId=" + encoded(packageName()) +
+           "&partnerId=" + encoded(defaults->getStringForKey(Keys::kBannerPartnerId, "")) +
+           "&platform=android&packageId=" + encoded(defaults->getStringForKey(Keys::kBannerPackageId, "")) +
+           "&countryId=" + encoded(country);
 }
 
 void VorlaneBannerScene::sendImpression()

@@ -12,6 +12,8 @@
 #include "platform/InternalBannerScene.h"
 #include "platform/VorlaneBannerScene.h"
 
+#include <algorithm>
+
 namespace zxtest {
 namespace {
 
@@ -156,6 +158,20 @@ TEST_F(MakerBannerTest, ImpressionAnswerIsStoredAndShownAndATapIsReported)
     EXPECT_EQ(servers.lastBody("/vorlanegames/ads/api/click.php"),
               "deviceId=&appId=&partnerId=p7&platform=android&packageId=com.friend.app&countryId=");
     EXPECT_EQ(postCount("VorlaneBannerScene_close"), 0);
+}
+
+// Values the ad server sends back are escaped in the reports: they cannot add form pairs of their own.
+TEST_F(MakerBannerTest, ServerGivenValuesInTheReportsAreEscaped)
+{
+    servers.setImpressionAnswer("{\"image\":\"loading.png\",\"text\":\"\",\"url\":\"http://example.invalid/get\","
+                                "\"partnerId\":\"x&y=z\",\"packageId\":\"com.a&deviceId=evil\"}");
+    run(VorlaneBannerScene::scene());
+    ASSERT_TRUE(framesUntil([&] { return find({8, VorlaneBannerScene::kBannerTag}) != nullptr; }));
+    tap(engine::Vec2(300, 300));
+    ASSERT_TRUE(framesUntil([&] { return servers.hits("/vorlanegames/ads/api/click.php") == 1; }));
+    const std::string body = servers.lastBody("/vorlanegames/ads/api/click.php");
+    EXPECT_EQ(body, "deviceId=&appId=&partnerId=x%26y%3dz&platform=android&packageId=com.a%26deviceId%3devil&countryId=");
+    EXPECT_EQ(std::count(body.begin(), body.end(), '&'), 5) << "six pairs, as the form has";
 }
 
 TEST_F(MakerBannerTest, AnUnreadableAnswerClosesTheMakerBanner)
