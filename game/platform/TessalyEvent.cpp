@@ -98,7 +98,7 @@ std::string TessalyEvent::eventListUrl(int version)
 {
     const std::string& appId = serviceSettings().appId;
     std::vector<char> encoded(appId.size() * 3 + 1, '\0');
-    Utils::urlEncode(appId.c_str(), encoded.data());
+    Utils::urlEncode(appId.c_str(), encoded.data(), encoded.size());
     return platformSecureBase() + "/tessalygames/events2.php?id=" + encoded.data() +
            "&platform=android&v=" + std::to_string(version);
 }

@@ -30,7 +30,7 @@ namespace {
 std::string encoded(const std::string& text)
 {
     std::vector<char> out(text.size() * 3 + 1, '\0');
-    VorlaneUtils::urlEncode(text.c_str(), out.data());
+    VorlaneUtils::urlEncode(text.c_str(), out.data(), out.size());
     return out.data();
 }
 
