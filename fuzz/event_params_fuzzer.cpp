@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     event->onTouchBegan(nullptr);
     event->onTouchEnded(nullptr);
     event->close();
+    event->cleanup();
 
     engine::HttpClient::getInstance()->resetForTests();
     fuzz::endFrame();

@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int step = 0; step < 4; ++step) engine::Director::getInstance()->getActionManager()->update(0.1f);
     battle->onExit();
+    battle->cleanup();
     battle->release();
     fuzz::endFrame();
     return 0;

@@ -32,7 +32,10 @@ Completion onLayer(void (T::*fn)(engine::HttpClient*, engine::HttpResponse*))
 {
     return [fn](engine::HttpResponse* response) {
         engine::RefPtr<T> layer(T::create());
-        if (layer) (layer.get()->*fn)(nullptr, response);
+        if (!layer) return;
+        (layer.get()->*fn)(nullptr, response);
+        // Never on a stage, so nothing else stops its timers and actions (which hold it).
+        layer->cleanup();
     };
 }
 
