@@ -28,6 +28,11 @@ void setUpEngine()
         std::abort();
     }
     g_folder = std::string(buffer.data()) + "/";
+    // Gone when the run ends normally; a crashing run leaves it for a look.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     engine::FileUtils::getInstance()->setWritablePath(g_folder);
     engine::setLogSink([](const std::string&) {});
     // Addresses in fuzzed answers name any host: every request goes to a loopback port nobody serves.
