@@ -177,17 +177,17 @@ void TextureCache::waitForAsyncDecodes()
     idle_.wait(lock, [this]() { return jobs_.empty() && !busy_; });
 }
 
-void TextureCache::addImageDataAsync(const std::string& key, std::vector<unsigned char> bytes, Ref* target,
-                                     std::function<void(Texture2D*)> callback)
+void TextureCache::addImageDataAsync(const std::string& key, std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                     Ref* target, std::function<void(Texture2D*)> callback)
 {
     RefPtr<Ref> held(target);
     ++pendingAsync_;
     // Each download is its own job, whatever else is queued under the same key.
     const std::string jobKey = "\x01bytes#" + std::to_string(++dataJobs_);
-    auto shared = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    if (!bytes) bytes = std::make_shared<const std::vector<unsigned char>>();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(Job{jobKey, key, maxImageSide(), shared});
+        jobs_.push_back(Job{jobKey, key, maxImageSide(), std::move(bytes)});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         waiting_[jobKey].push_back([this, key, held, callback](std::shared_ptr<Image> image, std::string error) {
             --pendingAsync_;

@@ -37,8 +37,9 @@ public:
     // Picture bytes from outside (a download), decoded and checked on the worker like a file; on success the
     // texture is stored under key (replacing one there) and handed to the callback on the main thread, null
     // on failure (logged). The target is retained until then.
-    void addImageDataAsync(const std::string& key, std::vector<unsigned char> bytes, Ref* target,
-                           std::function<void(Texture2D*)> callback);
+    // The bytes are shared, not copied: the caller may keep them (to write them out once they proved good).
+    void addImageDataAsync(const std::string& key, std::shared_ptr<const std::vector<unsigned char>> bytes,
+                           Ref* target, std::function<void(Texture2D*)> callback);
     // Image bytes in memory, stored under key.
     Texture2D* addImageFromBytes(const std::string& key, const unsigned char* data, size_t size);
     // Stores an existing texture under key (render targets, generated bitmaps).

@@ -139,10 +139,10 @@ void loadCached(engine::Ref* target, const std::string& address, std::function<v
 void acceptDownload(engine::Ref* target, const std::string& address, const std::vector<char>& body,
                     std::function<void(engine::Sprite*)> done)
 {
-    auto bytes = std::make_shared<std::vector<unsigned char>>(body.begin(), body.end());
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(body.begin(), body.end());
     const std::string path = cachePath(address);
     engine::TextureCache::getInstance()->addImageDataAsync(
-        path, *bytes, target, [address, path, bytes, done](engine::Texture2D* texture) {
+        path, bytes, target, [address, path, bytes, done](engine::Texture2D* texture) {
             if (texture == nullptr) {
                 engine::log("Failed to keep event picture '%s': not a picture.", cacheFileName(address).c_str());
                 done(nullptr);

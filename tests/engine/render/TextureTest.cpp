@@ -188,6 +188,11 @@ TEST_F(TextureCacheTest, AsyncDecodesOnAWorkerAndCompletesOnlyWhenTheFrameDrains
     cache->removeAllTextures();
 }
 
+static std::shared_ptr<const std::vector<unsigned char>> bytes(std::vector<unsigned char> data)
+{
+    return std::make_shared<const std::vector<unsigned char>>(std::move(data));
+}
+
 // Downloaded bytes: checked on the worker, stored only when they are a picture, replacing what the key held.
 TEST_F(TextureCacheTest, DownloadedBytesDecodeOnTheWorkerAndOnlyAPictureIsKept)
 {
@@ -198,9 +203,9 @@ TEST_F(TextureCacheTest, DownloadedBytesDecodeOnTheWorkerAndOnlyAPictureIsKept)
     good->release();
     RefPtr<Receiver> bad(new Receiver());
     bad->release();
-    cache->addImageDataAsync("/w/event-a.png", zxtest::solidPNG(20, 10, Color4B(1, 2, 3, 255)), good.get(),
+    cache->addImageDataAsync("/w/event-a.png", bytes(zxtest::solidPNG(20, 10, Color4B(1, 2, 3, 255))), good.get(),
                              [&](Texture2D* t) { good->loaded(t); });
-    cache->addImageDataAsync("/w/event-b.jpg", zxtest::truncatedHuffmanJPEG(), bad.get(),
+    cache->addImageDataAsync("/w/event-b.jpg", bytes(zxtest::truncatedHuffmanJPEG()), bad.get(),
                              [&](Texture2D* t) { bad->loaded(t); });
     EXPECT_GT(good->getReferenceCount(), 1u);
     cache->waitForAsyncDecodes();
@@ -219,7 +224,7 @@ TEST_F(TextureCacheTest, DownloadedBytesDecodeOnTheWorkerAndOnlyAPictureIsKept)
     EXPECT_EQ(cache->pendingAsyncLoads(), 0u);
 
     // A new download under the same key replaces the old picture.
-    cache->addImageDataAsync("/w/event-a.png", zxtest::solidPNG(8, 8, Color4B(1, 2, 3, 255)), good.get(),
+    cache->addImageDataAsync("/w/event-a.png", bytes(zxtest::solidPNG(8, 8, Color4B(1, 2, 3, 255))), good.get(),
                              [&](Texture2D* t) { good->loaded(t); });
     cache->waitForAsyncDecodes();
     drainFrames();
