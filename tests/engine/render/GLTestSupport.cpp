@@ -1,5 +1,4 @@
 #include "engine/render/GLTestSupport.h"
-#include "engine/render/HostilePictures.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -43,20 +42,6 @@ std::vector<unsigned char> encodePNG(const std::vector<unsigned char>& rgba, int
             bytes->insert(bytes->end(), p, p + size);
         },
         &out, width, height, 4, rgba.data(), width * 4);
-    return out;
-}
-
-// Here because the writer is compiled into this file only.
-std::vector<unsigned char> encodeJPEG(const std::vector<unsigned char>& rgb, int width, int height)
-{
-    std::vector<unsigned char> out;
-    stbi_write_jpg_to_func(
-        [](void* context, void* data, int size) {
-            auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-            auto* p = static_cast<unsigned char*>(data);
-            bytes->insert(bytes->end(), p, p + size);
-        },
-        &out, width, height, 3, rgb.data(), 95);
     return out;
 }
 

@@ -1,8 +1,12 @@
 #include "engine/render/HostilePictures.h"
 
 #include <zlib.h>
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace zxtest {
@@ -76,6 +80,34 @@ std::vector<unsigned char> palettePNG(int side)
     deflateEnd(&z);
     chunk(out, "IDAT", idat);
     chunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<unsigned char> encodeJPEG(const std::vector<unsigned char>& rgb, int width, int height)
+{
+    // libjpeg's own encoder: the single-header writer shifts negative values (undefined) on some pictures.
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(rgb.data()) + size_t(cinfo.next_scanline) * size_t(width) * 3;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<unsigned char> out(buffer, buffer + size);
+    std::free(buffer);
     return out;
 }
 
