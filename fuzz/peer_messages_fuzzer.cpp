@@ -1,7 +1,7 @@
 // Messages from the other device, as the host hands them to the battle.
 #include "FuzzSupport.h"
 
-#include "battle/DrawLayer.h"
+#include "battle/statements/DrawLayer.h"
 #include "battle/MainGame.h"
 #include "battle/MainGameOnline.h"
 #include "common/Common.h"
