@@ -149,6 +149,7 @@ TEST_F(HostileServerTest, PicturesThatAttackTheDecoderAreRefusedAndNeverCached)
         ASSERT_TRUE(framesTimed([&] { return postCount("TessalyEvent_close") > 0; }, longest));
         EXPECT_EQ(servers.hits("/pics/" + std::string(picture.name)), before + 1);
         EXPECT_LT(longest, 16.0) << "a frame's main-thread work took " << longest << " ms";
+        RecordProperty(std::string("longest_frame_us_") + picture.name, static_cast<int>(longest * 1000));
         EXPECT_TRUE(logged("Failed to keep event picture 'event-" + std::string(picture.name) + "': not a picture."));
         EXPECT_TRUE(cacheFiles().empty()) << cacheFiles().front();
         frames(2);
