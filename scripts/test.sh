@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the optimised build, then the sanitizer build.
-# Usage: scripts/test.sh [default|asan|tsan ...]   (no argument: default and asan)
+# Builds and runs the whole test suite: the optimised build, then the sanitizer build, then every fuzz target
+# for a few seconds from its seeds.
+# Usage: scripts/test.sh [default|asan|tsan|fuzz ...]   (no argument: default, asan and fuzz)
+#   FUZZ_SECONDS=N  seconds per fuzz target (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh >/dev/null
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(default asan)
+[ ${#presets[@]} -gt 0 ] || presets=(default asan fuzz)
 jobs=$(nproc)
 
 for preset in "${presets[@]}"; do
+  if [ "$preset" = fuzz ]; then
+    echo "=== fuzz: build the targets and run each for ${FUZZ_SECONDS:-5} s"
+    fuzz_jobs=$((jobs / 2))
+    [ "$fuzz_jobs" -ge 1 ] || fuzz_jobs=1
+    [ "$fuzz_jobs" -le 4 ] || fuzz_jobs=4
+    FUZZ_BUILD_JOBS=$jobs FUZZ_JOBS=$fuzz_jobs bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+    continue
+  fi
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -10,12 +10,17 @@ namespace engine {
 
 namespace {
 
+// Past this, a coordinate, angle, scale or time is a damaged file, not a pose.
+constexpr double kLargestNumber = 1e6;
+
+// Numbers out of range are clamped and NaN is absent, so nothing downstream converts the unconvertible.
 float number(const ValueDict& d, const char* key, float fallback, bool* present = nullptr)
 {
     const Value* v = d.find(key);
-    bool ok = v && v->isNumber();
+    const double value = v && v->isNumber() ? v->asDouble() : 0.0;
+    bool ok = v && v->isNumber() && value == value;
     if (present) *present = ok;
-    return ok ? v->asFloat() : fallback;
+    return ok ? static_cast<float>(std::clamp(value, -kLargestNumber, kLargestNumber)) : fallback;
 }
 
 std::string text(const ValueDict& d, const char* key)
@@ -69,7 +74,7 @@ bool readArmature(const std::string& name, const ValueDict& d, ArmatureData& out
         bone.rest = readPose(bd, BonePose(), nullptr);
         bone.anchorX = number(bd, "anchorX", 0.5f);
         bone.anchorY = number(bd, "anchorY", 0.5f);
-        bone.z = int(number(bd, "z", 0.f));
+        bone.z = static_cast<int>(number(bd, "z", 0.f));  // within int: number() clamps
         out.bones.push_back(bone);
     }
     const Value* animations = d.find("animations");

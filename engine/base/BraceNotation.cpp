@@ -1,5 +1,6 @@
 #include "engine/base/BraceNotation.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,7 +24,8 @@ bool parsePair(const std::string& text, float& first, float& second)
     if (end == a) return false;
     const char* b = a + comma + 1;
     second = std::strtof(b, &end);
-    return end != b;
+    // "inf", "nan" and numbers past a float's range are not coordinates.
+    return end != b && std::isfinite(first) && std::isfinite(second);
 }
 
 std::string trimNumber(float v)

@@ -1,8 +1,10 @@
 #include "engine/base/Value.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -112,13 +114,22 @@ int64_t Value::asInt64() const
     switch (type_) {
     case Type::Bool:
     case Type::Int: return int_;
-    case Type::Double: return static_cast<int64_t>(double_);
+    case Type::Double:
+        // Saturating: a double past the range (or NaN) has no integer, and converting it is undefined.
+        if (!(double_ == double_)) return 0;
+        if (double_ >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+        if (double_ <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(double_);
     case Type::String: return std::strtoll(string_.c_str(), nullptr, 10);
     default: return 0;
     }
 }
 
-int Value::asInt() const { return static_cast<int>(asInt64()); }
+int Value::asInt() const
+{
+    const int64_t v = asInt64();
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 double Value::asDouble() const
 {

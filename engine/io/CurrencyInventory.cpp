@@ -7,29 +7,80 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace engine {
 namespace {
+
+// The table as this store creates it. A table of another shape was made by someone else.
+constexpr const char* kTableSql =
+    "CREATE TABLE balances(item TEXT PRIMARY KEY NOT NULL, balance INTEGER NOT NULL CHECK(balance >= 0))";
 
 bool exec(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Balance of item, or -1 when the statement fails; 0 for an absent row.
-int64_t readBalance(sqlite3* db, const std::string& item)
+// The first column of the first row of a query as text ("" for none); false when the query fails.
+bool queryText(sqlite3* db, const char* sql, std::string& out)
 {
+    out.clear();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        if (text) out = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// Whether a failure says the file's contents cannot be used (as opposed to a folder, disk or lock problem,
+// which leaves the file as it is).
+bool damaged(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_AUTH: return false;
+    default: return true;
+    }
+}
+
+// Balance of item into out (0 for an absent row); false when the statement fails.
+bool readBalance(sqlite3* db, const std::string& item, int64_t& out)
+{
+    out = 0;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT balance FROM balances WHERE item = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
-        return -1;
+        return false;
     }
     sqlite3_bind_text(stmt, 1, item.data(), static_cast<int>(item.size()), SQLITE_TRANSIENT);
-    int64_t result = 0;
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) result = sqlite3_column_int64(stmt, 0);
-    else if (rc != SQLITE_DONE) result = -1;
+    if (rc == SQLITE_ROW) out = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
-    return result;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// Every balance a whole number from 0 to INT_MAX, as the game can show and spend it: what is shown is what
+// is stored. Text or nothing counts as 0, fractions are cut, the rest clamped. Returns the rows changed, or
+// -1 when the update fails.
+int clampBalances(sqlite3* db)
+{
+    const char* sql = "UPDATE balances SET balance = "
+                      "MAX(0, MIN(2147483647, COALESCE(CAST(balance AS INTEGER), 0))) "
+                      "WHERE typeof(balance) != 'integer' OR balance < 0 OR balance > 2147483647";
+    if (!exec(db, sql)) return -1;
+    return sqlite3_changes(db);
 }
 
 bool writeBalance(sqlite3* db, const std::string& item, int64_t balance)
@@ -57,25 +108,97 @@ bool CurrencyInventory::openLocked()
 {
     if (db_) return true;
     path_ = FileUtils::getInstance()->getWritablePath() + fileName();
+    std::string repaired;
+    std::string reason;
+    int code = openFileLocked();
+    if (code == SQLITE_OK) code = repairLocked(reason);
+    if (damaged(code)) {
+        // Nothing in it can be used: keep it aside for a look and start an empty store.
+        closeLocked();
+        const std::string aside = path_ + ".damaged";
+        std::remove(aside.c_str());
+        std::rename(path_.c_str(), aside.c_str());
+        std::remove((path_ + "-journal").c_str());
+        repaired = "the file was not a usable store (kept as '" + std::string(fileName()) + ".damaged')";
+        reason.clear();
+        code = openFileLocked();
+        if (code == SQLITE_OK) code = repairLocked(reason);
+    }
+    if (code != SQLITE_OK) {
+        log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
+            db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+        closeLocked();
+        return false;
+    }
+    if (!reason.empty()) repaired += (repaired.empty() ? "" : "; ") + reason;
+    if (!repaired.empty()) log("Repaired the currency inventory '%s': %s.", path_.c_str(), repaired.c_str());
+    return true;
+}
+
+int CurrencyInventory::openFileLocked()
+{
+    closeLocked();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) {
-        log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
-            db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        closeLocked();
-        return false;
-    }
+    if (rc != SQLITE_OK) return rc;
     sqlite3_busy_timeout(db_, 2000);
+    // A store from outside must not run anything when read: no triggers or views from the file.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Rollback journal with full syncs: a commit that returned is on disk, an interrupted one is rolled back
     // when the store is next opened.
+    std::string check;
     if (!exec(db_, "PRAGMA journal_mode=DELETE") || !exec(db_, "PRAGMA synchronous=FULL") ||
-        !exec(db_, "CREATE TABLE IF NOT EXISTS balances("
-                   "item TEXT PRIMARY KEY NOT NULL, balance INTEGER NOT NULL CHECK(balance >= 0))")) {
-        log("Failed to open the currency inventory '%s': %s.", path_.c_str(), sqlite3_errmsg(db_));
-        closeLocked();
-        return false;
+        !queryText(db_, "PRAGMA quick_check", check)) {
+        rc = sqlite3_extended_errcode(db_);
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     }
-    return true;
+    return check == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+int CurrencyInventory::repairLocked(std::string& reason)
+{
+    // The failure's code, taken before a rollback can replace it.
+    auto failure = [this]() {
+        const int code = sqlite3_extended_errcode(db_);
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
+    };
+    std::string sql;
+    if (!queryText(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'balances'", sql)) {
+        return failure();
+    }
+    if (sql.empty()) {
+        if (exec(db_, kTableSql)) return SQLITE_OK;
+        // Something else under the name (a view, say) gives way to the table.
+        reason = "something else stood in the table's place";
+        return exec(db_, "DROP VIEW IF EXISTS balances") && exec(db_, kTableSql) ? SQLITE_OK : failure();
+    }
+    if (!exec(db_, "BEGIN IMMEDIATE")) return failure();
+    bool ok = true;
+    if (sql != kTableSql) {
+        // Someone else's table: the balances it holds move into ours, one row per item (the largest).
+        reason = "the table had another shape";
+        ok = exec(db_, "DROP TABLE IF EXISTS balances_found") &&
+             exec(db_, "ALTER TABLE balances RENAME TO balances_found") && exec(db_, kTableSql);
+        if (ok && !exec(db_, "INSERT INTO balances(item, balance) SELECT CAST(item AS TEXT), "
+                             "MAX(0, MIN(2147483647, MAX(COALESCE(CAST(balance AS INTEGER), 0)))) "
+                             "FROM balances_found WHERE item IS NOT NULL GROUP BY CAST(item AS TEXT)")) {
+            reason += ", without readable balances";
+        }
+        ok = ok && exec(db_, "DROP TABLE balances_found");
+    }
+    const int clamped = ok ? clampBalances(db_) : -1;
+    ok = ok && clamped >= 0;
+    if (clamped > 0) {
+        reason += (reason.empty() ? "" : "; ") + std::to_string(clamped) +
+                  (clamped == 1 ? " balance was" : " balances were") + " out of range";
+    }
+    if (ok && exec(db_, "COMMIT")) return SQLITE_OK;
+    const int code = failure();
+    exec(db_, "ROLLBACK");
+    return code;
 }
 
 void CurrencyInventory::closeLocked()
@@ -105,9 +228,9 @@ bool CurrencyInventory::change(const std::string& item, int amount, bool giving)
             log("Failed to %s currency '%s': %s.", operation, item.c_str(), sqlite3_errmsg(db_));
             return false;
         }
-        int64_t current = readBalance(db_, item);
+        int64_t current = 0;
         const char* refusal = nullptr;
-        if (current < 0) refusal = sqlite3_errmsg(db_);
+        if (!readBalance(db_, item, current)) refusal = sqlite3_errmsg(db_);
         else if (giving && current + amount > INT_MAX) refusal = "the balance would exceed the largest count";
         else if (!giving && current < amount) refusal = "the balance is too small";
         if (refusal) {
@@ -136,12 +259,13 @@ int CurrencyInventory::balance(const std::string& item)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!openLocked()) return 0;
-    int64_t current = readBalance(db_, item);
-    if (current < 0) {
+    int64_t current = 0;
+    if (!readBalance(db_, item, current)) {
         log("Failed to read currency '%s': %s.", item.c_str(), sqlite3_errmsg(db_));
         return 0;
     }
-    return static_cast<int>(current > INT_MAX ? INT_MAX : current);
+    // Balances are kept in range when the store opens and by every change.
+    return static_cast<int>(current);
 }
 
 void CurrencyInventory::setBalanceChangedCallback(BalanceChangedCallback callback)

@@ -10,7 +10,8 @@ namespace engine {
 
 // Persistent balances of virtual-currency items, kept in an SQLite database ("CurrencyInventory.db") in the
 // writable folder. Every give or take is one committed transaction: once it returns true the new balance
-// survives a crash or a kill. A process-wide singleton; thread-safe.
+// survives a crash or a kill. A store found damaged or changed by hand is repaired as it opens (one log line):
+// every balance from 0 to INT_MAX, the shown balance the stored one. A process-wide singleton; thread-safe.
 class CurrencyInventory {
 public:
     using BalanceChangedCallback = std::function<void(const std::string& item, int balance)>;
@@ -37,6 +38,11 @@ public:
 private:
     CurrencyInventory() = default;
     bool openLocked();
+    // The SQLite result of opening the file and checking it is whole.
+    int openFileLocked();
+    // A table of another shape, or balances a count cannot hold, made valid; reason says what was done.
+    // SQLITE_OK, or the code of the failure.
+    int repairLocked(std::string& reason);
     void closeLocked();
     bool change(const std::string& item, int amount, bool giving);
 

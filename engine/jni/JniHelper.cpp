@@ -33,7 +33,9 @@ void appendThreeByte(std::string& out, uint32_t unit)
     out += static_cast<char>(0x80 | (unit & 0x3F));
 }
 
-std::string toModifiedUtf8(const std::string& text)
+} // namespace
+
+std::string JniHelper::toModifiedUtf8(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
@@ -82,7 +84,7 @@ std::string toModifiedUtf8(const std::string& text)
     return out;
 }
 
-std::string fromModifiedUtf8(const char* chars)
+std::string JniHelper::fromModifiedUtf8(const char* chars)
 {
     std::string out(chars);
     // A surrogate pair is ED A0-AF xx ED B0-BF xx; everything else is already standard UTF-8.
@@ -111,7 +113,6 @@ std::string fromModifiedUtf8(const char* chars)
     return result;
 }
 
-} // namespace
 
 void JniHelper::setJavaVM(JavaVM* vm)
 {

@@ -42,6 +42,11 @@ public:
     // memory (the exception is cleared).
     static jstring newStringUTF(JNIEnv* env, const std::string& text);
 
+    // The conversions both use, without a VM: standard UTF-8 to Java's modified UTF-8 (a malformed byte
+    // becomes U+FFFD) and back.
+    static std::string toModifiedUtf8(const std::string& text);
+    static std::string fromModifiedUtf8(const char* chars);
+
     // Clears a pending exception; true if there was one.
     static bool clearException(JNIEnv* env);
 };

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -21,8 +22,10 @@ struct HttpClient::Transfer {
     bool post = false;
     std::vector<char> body;
     std::vector<std::string> headers;
-    long connectTimeout = 30;
-    long readTimeout = 30;
+    long connectTimeout = HttpLimits::kConnectSeconds;
+    long readTimeout = HttpLimits::kStallSeconds;
+    long transferTimeout = HttpLimits::kTransferSeconds;
+    size_t maxAnswerBytes = HttpLimits::kMaxDataBytes;
     std::string caFile;
     HttpClient::OptionsObserver observer;
 
@@ -30,6 +33,12 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // The stall check: bytes moved so far and when they last changed.
+    curl_off_t seenDown = -1;
+    curl_off_t seenUp = -1;
+    std::chrono::steady_clock::time_point lastActivity;
+    bool stalled = false;
+    bool tooLarge = false;
 
     // Results, written by the worker before the completion is posted.
     CURLcode result = CURLE_OK;
@@ -41,11 +50,50 @@ struct HttpClient::Transfer {
 
 namespace {
 
-size_t appendBytes(char* data, size_t size, size_t count, void* userdata)
+size_t appendAnswer(char* data, size_t size, size_t count, void* userdata)
 {
-    auto* out = static_cast<std::vector<char>*>(userdata);
-    out->insert(out->end(), data, data + size * count);
-    return size * count;
+    auto* t = static_cast<HttpClient::Transfer*>(userdata);
+    const size_t n = size * count;
+    if (t->maxAnswerBytes > 0 && n > t->maxAnswerBytes - std::min(t->maxAnswerBytes, t->responseData.size())) {
+        t->tooLarge = true;
+        return 0;  // anything but n ends the transfer
+    }
+    t->responseData.insert(t->responseData.end(), data, data + n);
+    return n;
+}
+
+size_t appendHeader(char* data, size_t size, size_t count, void* userdata)
+{
+    auto* t = static_cast<HttpClient::Transfer*>(userdata);
+    const size_t n = size * count;
+    if (t->responseHeader.size() + n > HttpLimits::kMaxHeaderBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->responseHeader.insert(t->responseHeader.end(), data, data + n);
+    return n;
+}
+
+// Our own stall check: curl's low-speed check averages over a window, so a POST whose body went out at
+// once took twice as long to give up as a GET. Here any byte either way is activity.
+int onProgress(void* userdata, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+{
+    auto* t = static_cast<HttpClient::Transfer*>(userdata);
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t started = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &started);
+    // Until the request can go out, the connect time-out is the one in force.
+    if (started == 0 || downNow != t->seenDown || upNow != t->seenUp) {
+        t->seenDown = downNow;
+        t->seenUp = upNow;
+        t->lastActivity = now;
+        return 0;
+    }
+    if (t->readTimeout > 0 && now - t->lastActivity >= std::chrono::seconds(t->readTimeout)) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 HttpResponse::Failure failureFor(CURLcode code)
@@ -56,6 +104,7 @@ HttpResponse::Failure failureFor(CURLcode code)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return HttpResponse::Failure::Resolve;
     case CURLE_OPERATION_TIMEDOUT: return HttpResponse::Failure::Timeout;
+    case CURLE_FILESIZE_EXCEEDED: return HttpResponse::Failure::TooLarge;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -90,6 +139,9 @@ bool configureEasy(HttpClient::Transfer& t)
     // A read time-out is a stall: fewer than one byte per second for that long.
     o.lowSpeedLimit = 1;
     o.lowSpeedTime = t.readTimeout;
+    o.stallTime = t.readTimeout;
+    o.transferTimeout = t.transferTimeout;
+    o.maxAnswerBytes = t.maxAnswerBytes;
     o.verifyPeer = true;
     o.verifyHost = 2;
     o.caFile = t.caFile;
@@ -99,13 +151,20 @@ bool configureEasy(HttpClient::Transfer& t)
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBytes);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.responseData);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendBytes);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.responseHeader);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendAnswer);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, appendHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedLimit);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.lowSpeedTime);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, o.transferTimeout);
+    // A declared length over the limit is refused before a byte of the body is read.
+    if (o.maxAnswerBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxAnswerBytes));
+    t.lastActivity = std::chrono::steady_clock::now();
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, o.verifyHost);
     if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
@@ -153,6 +212,24 @@ void HttpClient::setTimeoutForConnect(int seconds) { connectTimeout_ = std::max(
 int HttpClient::getTimeoutForConnect() const { return connectTimeout_; }
 void HttpClient::setTimeoutForRead(int seconds) { readTimeout_ = std::max(0, seconds); }
 int HttpClient::getTimeoutForRead() const { return readTimeout_; }
+void HttpClient::setTimeoutForTransfer(int seconds) { transferTimeout_ = std::max(0, seconds); }
+int HttpClient::getTimeoutForTransfer() const { return transferTimeout_; }
+
+void HttpClient::setMaxAnswerBytes(HttpRequest::Answer kind, size_t bytes)
+{
+    (kind == HttpRequest::Answer::Picture ? maxPictureBytes_ : maxDataBytes_) = bytes;
+}
+
+size_t HttpClient::getMaxAnswerBytes(HttpRequest::Answer kind) const
+{
+    return kind == HttpRequest::Answer::Picture ? maxPictureBytes_ : maxDataBytes_;
+}
+
+std::string HttpClient::addressForLog(const std::string& url)
+{
+    return url.substr(0, url.find_first_of("?#"));
+}
+
 void HttpClient::setCAFile(const std::string& path) { caFile_ = path; }
 std::string HttpClient::getCAFile() const { return caFile_; }
 size_t HttpClient::pendingCount() const { return pending_; }
@@ -172,6 +249,8 @@ void HttpClient::send(HttpRequest* request)
     transfer->headers = request->getHeaders();
     transfer->connectTimeout = connectTimeout_;
     transfer->readTimeout = readTimeout_;
+    transfer->transferTimeout = transferTimeout_;
+    transfer->maxAnswerBytes = getMaxAnswerBytes(request->getAnswerKind());
     transfer->caFile = caFile_;
     transfer->observer = optionsObserver_;
 
@@ -196,6 +275,9 @@ void HttpClient::ensureWorker()
     multi_ = curl_multi_init();
     if (!multi_) {
         log("Failed to start HTTP worker '%s': no transfer handle.", "curl_multi_init");
+    } else {
+        // Many requests to one server queue for a few connections instead of opening a socket each.
+        curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 16L);
     }
     stopping_ = false;
     worker_ = std::thread(&HttpClient::workerLoop, this);
@@ -207,9 +289,18 @@ void HttpClient::workerLoop()
     std::vector<std::shared_ptr<Transfer>> active;
 
     auto finish = [&](const std::shared_ptr<Transfer>& t, CURLcode code) {
-        t->result = code;
         if (code == CURLE_OK && t->easy) curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->httpCode);
-        if (code != CURLE_OK) t->error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        if (t->stalled) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            t->error = "nothing moved for " + std::to_string(t->readTimeout) + " s";
+        } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            code = CURLE_FILESIZE_EXCEEDED;
+            t->error = "the answer is larger than " + std::to_string(t->maxAnswerBytes) + " bytes";
+            t->responseData.clear();
+        } else if (code != CURLE_OK) {
+            t->error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        }
+        t->result = code;
         cleanupEasy(*t, multi);
         deliver(t);
     };
@@ -259,7 +350,8 @@ void HttpClient::workerLoop()
             active.erase(it);
             finish(t, code);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // While transfers run, wake often enough for the stall check to keep its time.
+        curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 100, nullptr);
     }
 }
 
@@ -286,7 +378,7 @@ void HttpClient::deliver(const std::shared_ptr<Transfer>& transfer)
             response->setResponseCode(-static_cast<long>(code));
             response->setFailure(t.result == CURLE_OK ? HttpResponse::Failure::Other : failureFor(t.result));
             response->setErrorBuffer(t.error.empty() ? "no HTTP answer" : t.error);
-            log("Failed to fetch '%s': %s.", t.url.c_str(), response->getErrorBuffer().c_str());
+            log("Failed to fetch '%s': %s.", addressForLog(t.url).c_str(), response->getErrorBuffer().c_str());
         }
         response->setResponseData(std::move(t.responseData));
         response->setResponseHeader(std::move(t.responseHeader));
@@ -329,8 +421,11 @@ void HttpClient::resetForTests()
     }
     ++generation_;
     pending_ = 0;
-    connectTimeout_ = 30;
-    readTimeout_ = 30;
+    connectTimeout_ = HttpLimits::kConnectSeconds;
+    readTimeout_ = HttpLimits::kStallSeconds;
+    transferTimeout_ = HttpLimits::kTransferSeconds;
+    maxDataBytes_ = HttpLimits::kMaxDataBytes;
+    maxPictureBytes_ = HttpLimits::kMaxPictureBytes;
     caFile_.clear();
     offline_ = false;
     optionsObserver_ = nullptr;

@@ -8,9 +8,23 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/HttpRequest.h"
+
 namespace engine {
 
-class HttpRequest;
+// What one transfer may cost, whoever answers. Defaults here; the setters below change them per client.
+struct HttpLimits {
+    static constexpr int kConnectSeconds = 30;
+    // Seconds with no byte moving either way (the request going out or the answer coming in).
+    static constexpr int kStallSeconds = 30;
+    // The whole transfer, connection included: a server that drips bytes is cut here.
+    static constexpr int kTransferSeconds = 60;
+    // Data answers (JSON, forms) are small; pictures as large as the picture decoder reads.
+    static constexpr size_t kMaxDataBytes = size_t(1) << 20;
+    static constexpr size_t kMaxPictureBytes = size_t(16) << 20;
+    // The header block of any answer.
+    static constexpr size_t kMaxHeaderBytes = size_t(64) << 10;
+};
 
 // The shared asynchronous HTTP client. send() (main thread) retains the request and hands a copy of its
 // contents to one worker thread that runs every transfer; the completion is posted to the MainThreadQueue
@@ -26,9 +40,16 @@ public:
     // Seconds allowed to establish the connection (TCP and TLS).
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
-    // Seconds the transfer may go without receiving a byte before it is abandoned. 0: no limit (either).
+    // Seconds the transfer may go without a byte moving, in either direction, before it is abandoned (a POST
+    // whose answer never starts gives up as soon as a GET does). 0: no limit (for each of these three).
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
+    // Seconds the whole transfer may take, however steadily the bytes come.
+    void setTimeoutForTransfer(int seconds);
+    int getTimeoutForTransfer() const;
+    // Largest answer body of each kind; a longer one ends the transfer as a failure (TooLarge). 0: no limit.
+    void setMaxAnswerBytes(HttpRequest::Answer kind, size_t bytes);
+    size_t getMaxAnswerBytes(HttpRequest::Answer kind) const;
     // Extra certificate authority bundle (PEM) trusted for HTTPS; "" goes back to the system's set only.
     void setCAFile(const std::string& path);
     std::string getCAFile() const;
@@ -43,6 +64,9 @@ public:
         long connectTimeout = 0;
         long lowSpeedTime = 0;
         long lowSpeedLimit = 0;
+        long stallTime = 0;
+        long transferTimeout = 0;
+        size_t maxAnswerBytes = 0;
         bool verifyPeer = false;
         long verifyHost = 0;
         std::string caFile;
@@ -51,12 +75,15 @@ public:
     // Diagnostics: called on the worker thread as each transfer starts, for requests sent while it is set.
     void setOptionsObserver(OptionsObserver observer) { optionsObserver_ = std::move(observer); }
 
+    // The address as logs may show it: without its query or fragment, which can carry codes and device ids.
+    static std::string addressForLog(const std::string& url);
+
     // Requests sent whose completion has not run yet.
     size_t pendingCount() const;
 
     // Abandons transfers in flight, joins the worker, releases the requests it still held, drops
     // completions already queued (they release their request without calling it back) and restores the
-    // default time-outs (30 s each), the CA setting and the options observer. Main thread.
+    // HttpLimits defaults, the CA setting and the options observer. Main thread.
     void resetForTests();
 
     ~HttpClient();
@@ -78,8 +105,11 @@ private:
     std::thread worker_;
 
     // Main thread only.
-    int connectTimeout_ = 30;
-    int readTimeout_ = 30;
+    int connectTimeout_ = HttpLimits::kConnectSeconds;
+    int readTimeout_ = HttpLimits::kStallSeconds;
+    int transferTimeout_ = HttpLimits::kTransferSeconds;
+    size_t maxDataBytes_ = HttpLimits::kMaxDataBytes;
+    size_t maxPictureBytes_ = HttpLimits::kMaxPictureBytes;
     std::string caFile_;
     bool offline_ = false;
     OptionsObserver optionsObserver_;

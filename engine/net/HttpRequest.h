@@ -19,6 +19,8 @@ class HttpResponse;
 class HttpRequest : public Ref {
 public:
     enum class Type { GET, POST };
+    // What the answer is for; each kind has its own size limit in the client.
+    enum class Answer { Data, Picture };
 
     // Autoreleased; `new HttpRequest()` is fine too when the caller releases it itself.
     static HttpRequest* create();
@@ -37,6 +39,9 @@ public:
     // Whole header lines, e.g. "Content-Type: application/x-www-form-urlencoded".
     void setHeaders(std::vector<std::string> headers) { headers_ = std::move(headers); }
     const std::vector<std::string>& getHeaders() const { return headers_; }
+
+    void setAnswerKind(Answer kind) { answer_ = kind; }
+    Answer getAnswerKind() const { return answer_; }
 
     void setTag(std::string tag) { tag_ = std::move(tag); }
     const std::string& getTag() const { return tag_; }
@@ -63,6 +68,7 @@ public:
 private:
     std::string url_;
     Type type_ = Type::GET;
+    Answer answer_ = Answer::Data;
     std::vector<char> data_;
     std::vector<std::string> headers_;
     std::string tag_;

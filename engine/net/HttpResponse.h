@@ -12,11 +12,11 @@ class HttpRequest;
 
 // The outcome of one request, handed to its completion. "Succeeded" means the transfer finished with an
 // HTTP answer of any status (a 500 page is a success of the transfer, with code 500); when no answer came
-// (refused, unresolved, timed out, TLS refused) the code is negative and getFailure() says why.
+// (refused, unresolved, timed out, TLS refused, an answer over its size limit) the code is negative and getFailure() says why.
 // The response keeps its request alive.
 class HttpResponse : public Ref {
 public:
-    enum class Failure { None, Connect, Resolve, Timeout, Tls, Other };
+    enum class Failure { None, Connect, Resolve, Timeout, Tls, TooLarge, Other };
 
     explicit HttpResponse(HttpRequest* request);
 

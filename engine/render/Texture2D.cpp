@@ -5,14 +5,6 @@
 
 #include <GLES2/gl2.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_PSD
-#define STBI_NO_HDR
-#define STBI_NO_PIC
-#define STBI_NO_PNM
-#include <stb_image.h>
-
 #include <cstring>
 #include <limits>
 
@@ -20,39 +12,6 @@ namespace engine {
 
 namespace {
 float g_contentScale = 1.f;
-}
-
-bool Image::decode(const unsigned char* data, size_t size, Image& out, std::string* error)
-{
-    out = Image{};
-    if (!data || size == 0 || size > size_t(std::numeric_limits<int>::max())) {
-        if (error) *error = "no image data";
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
-    if (!pixels) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "undecodable image";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
-    return true;
-}
-
-void Image::premultiply()
-{
-    if (premultiplied) return;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        if (a == 255) continue;
-        rgba[i] = static_cast<unsigned char>((rgba[i] * a + 127) / 255);
-        rgba[i + 1] = static_cast<unsigned char>((rgba[i + 1] * a + 127) / 255);
-        rgba[i + 2] = static_cast<unsigned char>((rgba[i + 2] * a + 127) / 255);
-    }
-    premultiplied = true;
 }
 
 Texture2D::Texture2D() = default;
@@ -103,24 +62,7 @@ bool Texture2D::init(const unsigned char* rgba, int width, int height, bool prem
 
 bool Texture2D::initWithData(const unsigned char* data, size_t size, const std::string& name)
 {
-    if (!data || size == 0 || size > size_t(std::numeric_limits<int>::max())) {
-        log("Failed to load texture '%s': no image data.", name.c_str());
-        return false;
-    }
-    if (!GLContext::isCurrent()) {
-        // No GL: the size is all anyone can use, and the header gives it without decoding every pixel.
-        int w = 0, h = 0, channels = 0;
-        if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w <= 0 || h <= 0) {
-            log("Failed to load texture '%s': %s.", name.c_str(),
-                stbi_failure_reason() ? stbi_failure_reason() : "undecodable image");
-            return false;
-        }
-        releaseGL();
-        width_ = w;
-        height_ = h;
-        premultiplied_ = true;
-        return true;
-    }
+    // The whole picture even without GL: a picture that loads headless loads on the device.
     Image image;
     std::string error;
     if (!Image::decode(data, size, image, &error)) {

@@ -6,21 +6,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/ImageDecoder.h"
 
 namespace engine {
-
-// Decoded picture in memory: 8-bit RGBA rows, top row first.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    bool premultiplied = false;
-
-    // Decodes PNG, JPEG, BMP, TGA or GIF bytes (the format is read from the bytes). False with a reason in error.
-    static bool decode(const unsigned char* data, size_t size, Image& out, std::string* error = nullptr);
-    // Multiplies colour by alpha in place (once).
-    void premultiply();
-};
 
 // A picture the renderer can draw. The pixel size is known with or without a GL context; the GL texture
 // exists only when a context was current at creation (getName() is 0 otherwise). Pixels are kept
@@ -30,7 +18,8 @@ public:
     Texture2D();
     ~Texture2D() override;
 
-    // Image bytes in memory (format detected from the bytes). Null and a log line when they do not decode.
+    // PNG or JPEG bytes in memory, decoded whole (with or without GL). Null and a log line when they do not
+    // decode or exceed ImageLimits.
     static Texture2D* createWithData(const unsigned char* data, size_t size, const std::string& name = "bytes");
     // Straight-alpha RGBA pixels, top row first (labels and generated bitmaps). Null for empty sizes.
     static Texture2D* createWithPixels(const unsigned char* rgba, int width, int height);

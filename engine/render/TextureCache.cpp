@@ -93,7 +93,7 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     auto pending = std::make_shared<Pending>(Pending{file, key, held, std::move(callback)});
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (waiting_[key].empty()) jobs_.push_back(Job{key, key});
+        if (waiting_[key].empty()) jobs_.push_back(Job{key, key, maxImageSide()});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         // Remember the main-thread half under the job's key; several requests for one file share the decode.
         waiting_[key].push_back([this, pending](std::shared_ptr<Image> image, std::string error) {
@@ -134,12 +134,14 @@ void TextureCache::workerLoop()
         }
         auto image = std::make_shared<Image>();
         std::string error;
-        std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(job.fullPath);
-        bool ok = !data.empty() && Image::decode(data.data(), data.size(), *image, &error);
+        std::vector<unsigned char> file;
+        if (!job.bytes) file = FileUtils::getInstance()->getDataFromFile(job.fullPath);
+        const std::vector<unsigned char>& data = job.bytes ? *job.bytes : file;
+        bool ok = !data.empty() && decodeImage(data.data(), data.size(), job.maxSide, *image, &error);
         if (ok) {
             image->premultiply();
         } else {
-            if (data.empty()) error = "file is empty or unreadable";
+            if (data.empty()) error = job.bytes ? "no image data" : "file is empty or unreadable";
             image.reset();
         }
         {
@@ -173,6 +175,39 @@ void TextureCache::waitForAsyncDecodes()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this]() { return jobs_.empty() && !busy_; });
+}
+
+void TextureCache::addImageDataAsync(const std::string& key, std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                     Ref* target, std::function<void(Texture2D*)> callback)
+{
+    RefPtr<Ref> held(target);
+    ++pendingAsync_;
+    // Each download is its own job, whatever else is queued under the same key.
+    const std::string jobKey = "\x01bytes#" + std::to_string(++dataJobs_);
+    if (!bytes) bytes = std::make_shared<const std::vector<unsigned char>>();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(Job{jobKey, key, maxImageSide(), std::move(bytes)});
+        if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
+        waiting_[jobKey].push_back([this, key, held, callback](std::shared_ptr<Image> image, std::string error) {
+            --pendingAsync_;
+            Texture2D* texture = nullptr;
+            if (image) {
+                auto* created = new Texture2D();
+                if (created->initWithImage(*image)) {
+                    textures_[key] = created;
+                    texture = created;
+                } else {
+                    log("Failed to load texture '%s': upload failed.", key.c_str());
+                }
+                created->release();
+            } else {
+                log("Failed to load texture '%s': %s.", key.c_str(), error.c_str());
+            }
+            if (callback) callback(texture);
+        });
+    }
+    wake_.notify_one();
 }
 
 Texture2D* TextureCache::addImageFromBytes(const std::string& key, const unsigned char* data, size_t size)

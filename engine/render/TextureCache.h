@@ -34,6 +34,12 @@ public:
         addImageAsync(file, target, [target, fn](Texture2D* texture) { (target->*fn)(texture); });
     }
     void addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> callback);
+    // Picture bytes from outside (a download), decoded and checked on the worker like a file; on success the
+    // texture is stored under key (replacing one there) and handed to the callback on the main thread, null
+    // on failure (logged). The target is retained until then.
+    // The bytes are shared, not copied: the caller may keep them (to write them out once they proved good).
+    void addImageDataAsync(const std::string& key, std::shared_ptr<const std::vector<unsigned char>> bytes,
+                           Ref* target, std::function<void(Texture2D*)> callback);
     // Image bytes in memory, stored under key.
     Texture2D* addImageFromBytes(const std::string& key, const unsigned char* data, size_t size);
     // Stores an existing texture under key (render targets, generated bitmaps).
@@ -57,10 +63,13 @@ private:
     struct Job {
         std::string key;
         std::string fullPath;
+        int maxSide = 0;  // asked on the main thread: the worker cannot ask GL
+        std::shared_ptr<const std::vector<unsigned char>> bytes;  // decoded instead of reading fullPath
     };
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     size_t pendingAsync_ = 0;
+    unsigned dataJobs_ = 0;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -55,19 +55,23 @@ void InternalBannerScene::onEnter()
 
 void InternalBannerScene::processPicture(const std::string& address)
 {
-    engine::Sprite* sprite = nullptr;
+    auto place = [this](engine::Sprite* sprite) {
+        if (!isRunning()) {
+            return;  // left the stage while the picture was read
+        }
+        if (sprite == nullptr) {
+            closed_ = true;
+            close();
+            return;
+        }
+        Banner::placeBanner(this, sprite);
+    };
     if (!Banner::startsWith(address, "http://")) {
-        sprite = Banner::spriteFromResource(address);
-    } else {
-        // Only what the event scene already downloaded: this banner never fetches.
-        sprite = Banner::spriteFromCache(address);
-    }
-    if (sprite == nullptr) {
-        closed_ = true;
-        close();
+        place(Banner::spriteFromResource(address));
         return;
     }
-    Banner::placeBanner(this, sprite);
+    // Only what the event scene already downloaded, decoded off the main thread: this banner never fetches.
+    Banner::loadCached(this, address, place);
 }
 
 bool InternalBannerScene::onTouchBegan(engine::Touch*)

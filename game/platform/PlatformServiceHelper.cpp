@@ -75,13 +75,13 @@ void PlatformServiceHelper::save()
     defaults->flush();
 }
 
-void PlatformServiceHelper::getURL(char* out)
+void PlatformServiceHelper::getURL(char* out, size_t outSize)
 {
-    if (!out) {
+    if (!out || outSize == 0) {
         return;
     }
     std::string base = platformServiceBase() + "/leaderboard";
-    std::snprintf(out, 256, "%s", base.c_str());
+    std::snprintf(out, outSize, "%s", base.c_str());
 }
 
 void PlatformServiceHelper::postNotification(const char* name, eErrorCode code, engine::Ref* data, const char* message)

@@ -31,8 +31,8 @@ public:
     void reset();
     // Writes game, device name and display name to the three keys and flushes.
     void save();
-    // The service's base address ("http://<host>:<port>/leaderboard"); out holds at least 256 bytes.
-    void getURL(char* out);
+    // The service's base address ("http://<host>:<port>/leaderboard"), cut to outSize bytes with its terminator.
+    void getURL(char* out, size_t outSize);
     // Posts name with a new FVCSResponse(code, data) under deferred release.
     void postNotification(const char* name, eErrorCode code, engine::Ref* data, const char* message);
 

@@ -90,10 +90,10 @@ std::string RedeemCodeHelper::redeemUrl()
     return platformServiceBase() + "/vorlanegames/apis/redeem.php";
 }
 
-void RedeemCodeHelper::getURL(char* out)
+void RedeemCodeHelper::getURL(char* out, size_t outSize)
 {
-    if (!out) return;
-    std::snprintf(out, 256, "%s", redeemUrl().c_str());
+    if (!out || outSize == 0) return;
+    std::snprintf(out, outSize, "%s", redeemUrl().c_str());
 }
 
 void RedeemCodeHelper::submit(const char* code, std::string id)

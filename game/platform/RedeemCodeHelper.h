@@ -62,8 +62,8 @@ public:
     // id is optional: when given, the pairs also go after "?" in the address.
     void submit(const char* code, std::string id = "");
 
-    // The redeem service's address; out holds at least 256 bytes.
-    void getURL(char* out);
+    // The redeem service's address, cut to outSize bytes with its terminator.
+    void getURL(char* out, size_t outSize);
     static std::string redeemUrl();
 
     // The code accepted without a request ("" for none); a build setting, changeable for tests.

@@ -79,11 +79,11 @@ bool SdkInfoLayer::init()
 
     char address[256] = "";
     LeaderboardHelper* leaderboard = LeaderboardHelper::sharedHelper();
-    if (leaderboard) leaderboard->getURL(address);
+    if (leaderboard) leaderboard->getURL(address, sizeof(address));
     addLine("Leaderboard URL", top - 36.f * h, kWhite);
     addLine(address, top - 37.f * h, kWhite);
 
-    RedeemCodeHelper::sharedInstance()->getURL(address);
+    RedeemCodeHelper::sharedInstance()->getURL(address, sizeof(address));
     addLine("RedeemCode URL", top - 39.f * h, kWhite);
     addLine(address, top - 40.f * h, kWhite);
 

@@ -71,7 +71,7 @@ std::string encodedPushDeviceId()
 {
     std::string id = engine::UserDefaults::getInstance()->getStringForKey(Keys::kPushDeviceId, "");
     std::vector<char> out(id.size() * 3 + 1, '\0');
-    Utils::urlEncode(id.c_str(), out.data());
+    Utils::urlEncode(id.c_str(), out.data(), out.size());
     return out.data();
 }
 

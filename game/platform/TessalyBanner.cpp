@@ -1,7 +1,9 @@
 #include "platform/TessalyBanner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bridge/HostBridge.h"
@@ -13,6 +15,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
@@ -31,6 +34,8 @@ namespace {
 constexpr float kCloseInset = 0.8f;
 constexpr float kMakerCloseInset = 1.5f;
 constexpr int kRequestTimeout = 5;
+// A banner's request ends within this, however slowly its server drips.
+constexpr int kTransferTimeout = 10;
 constexpr int kStatementPrice = 3;
 constexpr const char* kCurrencyItem = "currency_cocoa";
 
@@ -113,23 +118,43 @@ std::string cachePath(const std::string& address)
     return engine::FileUtils::getInstance()->getWritablePath() + cacheFileName(address);
 }
 
-engine::Sprite* spriteFromCache(const std::string& address)
+void loadCached(engine::Ref* target, const std::string& address, std::function<void(engine::Sprite*)> done)
 {
-    auto* files = engine::FileUtils::getInstance();
     const std::string path = cachePath(address);
-    if (!files->isFileExist(path)) {
-        return nullptr;
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) {
+        done(nullptr);
+        return;
     }
-    std::vector<unsigned char> bytes = files->getDataFromFile(path);
-    if (bytes.empty()) {
-        return nullptr;
-    }
-    return spriteFromBytes(bytes.data(), bytes.size());
+    engine::TextureCache::getInstance()->addImageAsync(path, target, [path, done](engine::Texture2D* texture) {
+        if (texture == nullptr) {
+            // Never shown again: the next visit downloads it afresh.
+            std::remove(path.c_str());
+            done(nullptr);
+            return;
+        }
+        done(engine::Sprite::createWithTexture(texture));
+    });
 }
 
-bool writeCache(const std::string& address, const char* data, size_t size)
+void acceptDownload(engine::Ref* target, const std::string& address, const std::vector<char>& body,
+                    std::function<void(engine::Sprite*)> done)
 {
-    return engine::FileUtils::getInstance()->writeFileAtomically(cachePath(address), data, size);
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(body.begin(), body.end());
+    const std::string path = cachePath(address);
+    engine::TextureCache::getInstance()->addImageDataAsync(
+        path, bytes, target, [address, path, bytes, done](engine::Texture2D* texture) {
+            if (texture == nullptr) {
+                engine::log("Failed to keep event picture '%s': not a picture.", cacheFileName(address).c_str());
+                done(nullptr);
+                return;
+            }
+            if (!engine::FileUtils::getInstance()->writeFileAtomically(path, bytes->data(), bytes->size())) {
+                engine::TextureCache::getInstance()->removeTextureForKey(path);
+                done(nullptr);
+                return;
+            }
+            done(engine::Sprite::createWithTexture(texture));
+        });
 }
 
 engine::Sprite* spriteFromResource(const std::string& name)
@@ -234,6 +259,19 @@ void setRequestTimeouts()
 {
     engine::HttpClient::getInstance()->setTimeoutForConnect(kRequestTimeout);
     engine::HttpClient::getInstance()->setTimeoutForRead(kRequestTimeout);
+    engine::HttpClient::getInstance()->setTimeoutForTransfer(kTransferTimeout);
+}
+
+float giveUpSeconds()
+{
+    return float(kTransferTimeout);
+}
+
+void revealClose(engine::Layer* layer)
+{
+    if (engine::Node* menu = layer->getChildByTag(kCloseMenuTag)) {
+        menu->setVisible(true);
+    }
 }
 
 CloseButton setUpLayer(engine::Layer* layer, const CloseButton& close)

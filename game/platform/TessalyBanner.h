@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -54,9 +55,14 @@ bool startsWith(const std::string& text, const char* prefix);
 // "event-" and the address's last path part, or "event.jpg" when that part is empty.
 std::string cacheFileName(const std::string& address);
 std::string cachePath(const std::string& address);
-// Null when the cached file is missing or does not decode.
-engine::Sprite* spriteFromCache(const std::string& address);
-bool writeCache(const std::string& address, const char* data, size_t size);
+// The cached picture of address, decoded off the main thread: done gets the sprite, or null when there is no
+// cached file or it is not a picture (the file is then removed). Without a file, done runs at once. The target
+// is kept alive until done has run.
+void loadCached(engine::Ref* target, const std::string& address, std::function<void(engine::Sprite*)> done);
+// A downloaded picture, checked off the main thread: only a picture is written to the cache and handed to done;
+// anything else gives null, with a log line, and leaves no file.
+void acceptDownload(engine::Ref* target, const std::string& address, const std::vector<char>& body,
+                    std::function<void(engine::Sprite*)> done);
 // A picture among the game's resources. Names that could leave the resource folders are refused.
 engine::Sprite* spriteFromResource(const std::string& name);
 
@@ -75,8 +81,13 @@ CloseButton buildCloseButton(std::function<void(engine::Ref*)> onClose);
 CloseButton buildMakerCloseButton(std::function<void(engine::Ref*)> onClose);
 engine::Sprite* createLoadingIndicator(float scale);
 
-// The connect and read time-outs every banner layer sets for the game's requests.
+// The connect, stall and whole-transfer time-outs every banner layer sets for the game's requests.
 void setRequestTimeouts();
+// By then every request of a banner layer has ended, whatever the server does: the layer offers its close
+// button even if nothing else did.
+float giveUpSeconds();
+// Shows the close button's menu (when the layer has one and it is hidden).
+void revealClose(engine::Layer* layer);
 
 // The layer claims every touch and the back key (the close button's menu, in front at the same priority, is
 // asked first), gets the close button's menu and the request time-outs. Gives back the close button.

@@ -98,7 +98,7 @@ std::string TessalyEvent::eventListUrl(int version)
 {
     const std::string& appId = serviceSettings().appId;
     std::vector<char> encoded(appId.size() * 3 + 1, '\0');
-    Utils::urlEncode(appId.c_str(), encoded.data());
+    Utils::urlEncode(appId.c_str(), encoded.data(), encoded.size());
     return platformSecureBase() + "/tessalygames/events2.php?id=" + encoded.data() +
            "&platform=android&v=" + std::to_string(version);
 }
@@ -231,15 +231,22 @@ void TessalyEvent::processPicture(int index, const std::string& address)
         }
         return;
     }
-    if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
-        if (index == 0) {
+    // The cached copy is decoded off the main thread; without a usable one the picture is downloaded.
+    Banner::loadCached(this, address, [this, index, address](engine::Sprite* cached) {
+        if (cached == nullptr) {
+            downloadPicture(index, address);
+        } else if (index == 0 && !isSkipped(0)) {
             Banner::placeBanner(this, cached);
         }
-        return;
-    }
+    });
+}
+
+void TessalyEvent::downloadPicture(int index, const std::string& address)
+{
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(address);
     request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setAnswerKind(engine::HttpRequest::Answer::Picture);
     request->setTag(kBannerRequestTag + std::to_string(index));
     request->setResponseCallback(this, &TessalyEvent::onHttpRequestBannerCompleted);
     engine::HttpClient::getInstance()->send(request);
@@ -264,26 +271,26 @@ void TessalyEvent::onHttpRequestBannerCompleted(engine::HttpClient*, engine::Htt
         setSkip(index, true);
         return;
     }
-    const std::vector<char>& body = response->getResponseData();
-    if (!Banner::writeCache(request->getUrl(), body.data(), body.size())) {
-        setSkip(index, true);
-        return;
-    }
-    engine::Sprite* sprite = Banner::spriteFromCache(request->getUrl());
-    if (sprite == nullptr) {
-        setSkip(index, true);
-        return;
-    }
-    if (index == 0) {
-        Banner::placeBanner(this, sprite);
-    }
+    // Checked off the main thread; only a picture reaches the cache.
+    Banner::acceptDownload(this, request->getUrl(), response->getResponseData(), [this, index](engine::Sprite* sprite) {
+        if (sprite == nullptr) {
+            setSkip(index, true);
+        } else if (index == 0 && !isSkipped(0)) {
+            Banner::placeBanner(this, sprite);
+        }
+    });
 }
 
-void TessalyEvent::tick(float)
+void TessalyEvent::tick(float dt)
 {
     if (isSkipped(0)) {
         unscheduleAllCallbacks();
         close();
+        return;
+    }
+    waited_ += dt;
+    if (waited_ >= Banner::giveUpSeconds()) {
+        Banner::revealClose(this);
     }
 }
 

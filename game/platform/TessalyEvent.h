@@ -51,11 +51,13 @@ private:
     bool checkParam(int index, const std::string& param);
     void applySetting(const std::string& param, const std::string& timeleft);
     void processPicture(int index, const std::string& address);
+    void downloadPicture(int index, const std::string& address);
 
     int version_ = 0;
     std::string action_;
     std::string packageId_;
     std::vector<bool> skip_;
+    float waited_ = 0.f;  // seconds on the stage, for the close button of last resort
 };
 
 } // namespace Tessaly

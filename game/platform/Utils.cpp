@@ -35,7 +35,6 @@ void appendUnit(char* out, size_t outSize, const char* format, int value)
 #pragma GCC diagnostic pop
 }
 
-constexpr size_t kDefaultDurationText = 64;
 
 } // namespace
 
@@ -122,11 +121,6 @@ long long Utils::getDateTime()
     return static_cast<long long>(engine::Clock::time()) - static_cast<long long>(epoch2000);
 }
 
-void Utils::secondToString(int secs, const char* hourFmt, const char* minuteFmt, const char* secondFmt, char* out)
-{
-    secondToString(secs, hourFmt, minuteFmt, secondFmt, out, kDefaultDurationText);
-}
-
 void Utils::secondToString(int secs, const char* hourFmt, const char* minuteFmt, const char* secondFmt, char* out,
                            size_t outSize)
 {
@@ -143,11 +137,6 @@ void Utils::secondToString(int secs, const char* hourFmt, const char* minuteFmt,
     if (secondFmt && secs > 0) appendUnit(out, outSize, secondFmt, secs);
 }
 
-void Utils::secondToString(int secs, const char* dayFmt, const char* hourFmt, char* out)
-{
-    secondToString(secs, dayFmt, hourFmt, out, kDefaultDurationText);
-}
-
 void Utils::secondToString(int secs, const char* dayFmt, const char* hourFmt, char* out, size_t outSize)
 {
     if (!out || outSize == 0) return;
@@ -158,13 +147,6 @@ void Utils::secondToString(int secs, const char* dayFmt, const char* hourFmt, ch
         rest = secs % 86400;
     }
     if (hourFmt && rest >= 3600) appendUnit(out, outSize, hourFmt, rest / 3600);
-}
-
-void Utils::urlEncode(const char* in, char* out)
-{
-    if (!out) return;
-    size_t length = in ? std::strlen(in) : 0;
-    urlEncode(in, out, length * 3 + 1);
 }
 
 void Utils::urlEncode(const char* in, char* out, size_t outSize)

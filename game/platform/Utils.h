@@ -42,19 +42,15 @@ public:
     static long long getDateTime();
 
     // Appends hourFmt, minuteFmt and secondFmt (each printing one int; null skips that unit) for the units
-    // the duration holds: 3725 s with "%dh", "%dm", "%ds" gives "1h2m5s", 3600 s gives "1h". out holds at
-    // least 64 bytes (or use the sized form).
-    static void secondToString(int secs, const char* hourFmt, const char* minuteFmt, const char* secondFmt,
-                               char* out);
+    // the duration holds: 3725 s with "%dh", "%dm", "%ds" gives "1h2m5s", 3600 s gives "1h". The text is cut
+    // to outSize bytes with its terminator.
     static void secondToString(int secs, const char* hourFmt, const char* minuteFmt, const char* secondFmt,
                                char* out, size_t outSize);
     // Days and hours only: 90000 s with "%dd", "%dh" gives "1d1h".
-    static void secondToString(int secs, const char* dayFmt, const char* hourFmt, char* out);
     static void secondToString(int secs, const char* dayFmt, const char* hourFmt, char* out, size_t outSize);
 
     // Letters, digits and "-._~" are copied, every other byte becomes "%" and two lower-case hex digits.
-    // out holds at least 3 * strlen(in) + 1 bytes (or use the sized form, which stops before a cut escape).
-    static void urlEncode(const char* in, char* out);
+    // At most outSize bytes with the terminator (3 * strlen(in) + 1 hold it all); a cut never splits an escape.
     static void urlEncode(const char* in, char* out, size_t outSize);
 
     // A sprite made from image bytes in memory (PNG, JPEG, ... detected from the bytes); null when they do

@@ -30,7 +30,7 @@ namespace {
 std::string encoded(const std::string& text)
 {
     std::vector<char> out(text.size() * 3 + 1, '\0');
-    VorlaneUtils::urlEncode(text.c_str(), out.data());
+    VorlaneUtils::urlEncode(text.c_str(), out.data(), out.size());
     return out.data();
 }
 
@@ -100,9 +100,10 @@ std::string VorlaneBannerScene::impressionBody()
     Tessaly::getDeviceLanguage(language);
     Tessaly::getDeviceCountry(country);
     const engine::Size visible = Tessaly::Utils::getVisibleSize();
-    return std::string("deviceId=") + udid + "&appId=" + encoded(packageName()) +
-           "&platform=android&display=" + (visible.height > visible.width ? "p" : "l") + "&lang=" + language +
-           "&countryId=" + country;
+    // Every value escaped, the host's as well as the server's: none can add pairs of its own to the form.
+    return std::string("deviceId=") + encoded(udid) + "&appId=" + encoded(packageName()) +
+           "&platform=android&display=" + (visible.height > visible.width ? "p" : "l") + "&lang=" + encoded(language) +
+           "&countryId=" + encoded(country);
 }
 
 std::string VorlaneBannerScene::reportBody()
@@ -112,10 +113,11 @@ std::string VorlaneBannerScene::reportBody()
     Tessaly::getUDID(udid);
     Tessaly::getDeviceCountry(country);
     auto* defaults = engine::UserDefaults::getInstance();
-    return std::string("deviceId=") + udid + "&appId=" + encoded(packageName()) +
-           "&partnerId=" + defaults->getStringForKey(Keys::kBannerPartnerId, "") +
-           "&platform=android&packageId=" + defaults->getStringForKey(Keys::kBannerPackageId, "") +
-           "&countryId=" + country;
+    // The partner and package come from the ad server's answer: escaped like every other value.
+    return std::string("deviceId=") + encoded(udid) + "&appId=" + encoded(packageName()) +
+           "&partnerId=" + encoded(defaults->getStringForKey(Keys::kBannerPartnerId, "")) +
+           "&platform=android&packageId=" + encoded(defaults->getStringForKey(Keys::kBannerPackageId, "")) +
+           "&countryId=" + encoded(country);
 }
 
 void VorlaneBannerScene::sendImpression()
@@ -187,15 +189,18 @@ void VorlaneBannerScene::processPicture(const std::string& address)
         Banner::placeBanner(this, sprite);
         return;
     }
-    if (engine::Sprite* cached = Banner::spriteFromCache(address)) {
-        Banner::placeBanner(this, cached);
-        return;
-    }
-    engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(address);
-    request->setRequestType(engine::HttpRequest::Type::GET);
-    request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestBannerCompleted);
-    engine::HttpClient::getInstance()->send(request);
+    Banner::loadCached(this, address, [this, address](engine::Sprite* cached) {
+        if (cached == nullptr) {
+            engine::HttpRequest* request = engine::HttpRequest::create();
+            request->setUrl(address);
+            request->setRequestType(engine::HttpRequest::Type::GET);
+            request->setAnswerKind(engine::HttpRequest::Answer::Picture);
+            request->setResponseCallback(this, &VorlaneBannerScene::onHttpRequestBannerCompleted);
+            engine::HttpClient::getInstance()->send(request);
+        } else if (!closed_) {
+            Banner::placeBanner(this, cached);
+        }
+    });
 }
 
 void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engine::HttpResponse* response)
@@ -207,21 +212,26 @@ void VorlaneBannerScene::onHttpRequestBannerCompleted(engine::HttpClient*, engin
         closed_ = true;
         return;
     }
-    const std::string& url = response->getHttpRequest()->getUrl();
-    const std::vector<char>& body = response->getResponseData();
-    engine::Sprite* sprite = Banner::writeCache(url, body.data(), body.size()) ? Banner::spriteFromCache(url) : nullptr;
-    if (sprite == nullptr) {
-        closed_ = true;
-        return;
-    }
-    Banner::placeBanner(this, sprite);
+    Banner::acceptDownload(this, response->getHttpRequest()->getUrl(), response->getResponseData(),
+                           [this](engine::Sprite* sprite) {
+                               if (sprite == nullptr) {
+                                   closed_ = true;
+                               } else if (!closed_) {
+                                   Banner::placeBanner(this, sprite);
+                               }
+                           });
 }
 
-void VorlaneBannerScene::tick(float)
+void VorlaneBannerScene::tick(float dt)
 {
     if (closed_) {
         unscheduleAllCallbacks();
         close();
+        return;
+    }
+    waited_ += dt;
+    if (waited_ >= Banner::giveUpSeconds()) {
+        Banner::revealClose(this);
     }
 }
 

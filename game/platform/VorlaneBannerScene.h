@@ -47,6 +47,7 @@ private:
     void processPicture(const std::string& address);
 
     bool closed_ = false;
+    float waited_ = 0.f;  // seconds on the stage, for the close button of last resort
 };
 
 } // namespace Vorlane

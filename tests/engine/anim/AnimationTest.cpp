@@ -2,6 +2,8 @@
 #include "engine/anim/AnimationCache.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureData.h"
+#include "engine/io/PropertyList.h"
 #include "engine/render/GLTestSupport.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/StageFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -180,4 +183,23 @@ TEST_F(AnimationTest, ArmatureBuildsBonesAndPlaysKeyframes)
     EXPECT_NEAR(body->getRotation(), 90.f, 4.f);
     EXPECT_TRUE(robot->getAnimation()->isPlaying());
     EXPECT_FALSE(robot->getAnimation()->play("dance"));
+}
+
+// A damaged data file: numbers past any pose are clamped, NaN counts as absent, so nothing is converted that
+// cannot be.
+TEST_F(AnimationTest, OutOfRangeNumbersInArmatureDataAreClamped)
+{
+    ValueDict file;
+    ASSERT_TRUE(PropertyList::readData(kArmature, std::strlen(kArmature), file));
+    ValueDict& robot = file.find("armatures")->asDict().find("robot")->asDict();
+    ValueDict& arm = robot.find("bones")->asArray()[1].asDict();
+    arm.set("z", Value(1e30));
+    arm.set("x", Value(-1e300));
+    arm.set("y", Value(std::nan("")));
+    ASSERT_EQ(ArmatureDataManager::getInstance()->addArmatureData(file), 1);
+    const ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData("robot");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->bones[1].z, 1000000);
+    EXPECT_FLOAT_EQ(data->bones[1].rest.x, -1e6f);
+    EXPECT_FLOAT_EQ(data->bones[1].rest.y, 0.f);
 }

@@ -15,7 +15,9 @@ TEST(BraceNotation, ParsesPointsSizesAndRects)
 
 TEST(BraceNotation, MalformedTextGivesZero)
 {
-    const char* badPoints[] = {"", "12,3", "{12}", "{a,b}", "{1,2,3}", "{{1,2}}", "}1,2{"};
+    // Numbers that are not coordinates count as malformed too: infinities, NaN, past a float's range.
+    const char* badPoints[] = {"", "12,3", "{12}", "{a,b}", "{1,2,3}", "{{1,2}}", "}1,2{", "{inf,2}", "{1,nan}",
+                               "{1e39,0}", "{0,-1e300}"};
     for (const char* text : badPoints) {
         EXPECT_EQ(pointFromString(text), Vec2()) << text;
         EXPECT_EQ(sizeFromString(text), Size()) << text;

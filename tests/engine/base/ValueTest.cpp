@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Value.h"
 
@@ -38,6 +40,11 @@ TEST(Value, ConvertsLenientlyBetweenScalarTypes)
         {Value("17"), true, 17, 17.0, "17"},
         {Value("abc"), false, 0, 0.0, "abc"},
         {Value(ValueArray{1, 2}), false, 0, 0.0, ""},
+        // Out of an int's range: saturated, never undefined.
+        {Value(1e30), true, INT_MAX, 1e30, "1e+30"},
+        {Value(-1e30), true, INT_MIN, -1e30, "-1e+30"},
+        {Value(int64_t(1) << 40), true, INT_MAX, double(int64_t(1) << 40), "1099511627776"},
+        {Value("-99999999999999999999"), true, INT_MIN, -1e20, "-99999999999999999999"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.asBool(), c.b) << c.s;

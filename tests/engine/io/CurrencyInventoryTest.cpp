@@ -1,9 +1,12 @@
 #include "IoTestSupport.h"
 
+#include <sqlite3.h>
+
 #include <climits>
 
 using engine::CurrencyInventory;
 using iotest::IoTest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -101,4 +104,74 @@ TEST_F(CurrencyInventoryTest, UnusableWritableFolderFailsWithoutCrashing)
     EXPECT_FALSE(inventory()->give("coins", 1));
     EXPECT_EQ(inventory()->balance("coins"), 0);
     EXPECT_FALSE(takeLogs().empty());
+}
+
+// Stores changed by hand or damaged on the device: each opens to a valid balance with one log line, shows what
+// it stores, and keeps working across restarts.
+TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAndKeepWorking)
+{
+    const std::string loose = "CREATE TABLE balances(item TEXT, balance);";
+    struct Case {
+        const char* what;
+        std::string sql;  // run on a fresh database file; empty: the raw bytes below are the file
+        std::string bytes;
+        int shown;
+        bool futureFormat = false;  // the header names a schema format no reader knows
+    } cases[] = {
+        {"a negative balance", loose + "INSERT INTO balances VALUES('coins', -5);", "", 0},
+        {"above the largest count", loose + "INSERT INTO balances VALUES('coins', 1099511627776);", "", INT_MAX},
+        {"a balance of text", loose + "INSERT INTO balances VALUES('coins', 'lots');", "", 0},
+        {"a fraction", loose + "INSERT INTO balances VALUES('coins', 12.7);", "", 12},
+        {"the same item twice", loose + "INSERT INTO balances VALUES('coins', 3), ('coins', 9);", "", 9},
+        {"no balance column", "CREATE TABLE balances(item TEXT); INSERT INTO balances VALUES('coins');", "", 0},
+        {"a view in the table's place",
+         "CREATE TABLE t(item, balance); CREATE VIEW balances AS SELECT * FROM t;", "", 0},
+        {"not a database", "", std::string("SQLite format 3") + std::string(200, '\xff'), 0},
+        {"an unknown schema format", loose + "INSERT INTO balances VALUES('coins', 5);", "", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        const std::string path = (writable_ / CurrencyInventory::fileName()).string();
+        fs::remove(path);
+        fs::remove(path + ".damaged");
+        fs::create_directories(writable_);
+        if (c.sql.empty()) {
+            makeFile("writable/" + std::string(CurrencyInventory::fileName()), c.bytes);
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            if (c.futureFormat) {
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(44);
+                file.write("\0\0\0\x09", 4);
+            }
+        }
+        takeLogs();
+
+        EXPECT_EQ(inventory()->balance("coins"), c.shown);
+        const auto lines = takeLogs();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Repaired the currency inventory '", 0), 0u) << lines[0];
+        // What is shown is what can be spent, and the store takes changes again.
+        if (c.shown > 0) {
+            if (c.shown < INT_MAX) {
+                EXPECT_FALSE(inventory()->take("coins", c.shown + 1));
+            }
+            EXPECT_TRUE(inventory()->take("coins", c.shown));
+        }
+        EXPECT_EQ(inventory()->balance("coins"), 0);
+        EXPECT_TRUE(inventory()->give("coins", 7));
+        restart();
+        EXPECT_EQ(inventory()->balance("coins"), 7);
+        EXPECT_TRUE(inventory()->give("coins", 1));
+        EXPECT_EQ(inventory()->balance("coins"), 8);
+        takeLogs();
+        restart();
+        EXPECT_EQ(inventory()->balance("coins"), 8);
+        EXPECT_TRUE(takeLogs().empty()) << "repaired once, then a store like any other";
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.sql.empty() || c.futureFormat);
+    }
 }

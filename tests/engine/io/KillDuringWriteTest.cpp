@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -23,7 +24,14 @@ using iotest::IoTest;
 
 namespace {
 
-constexpr int kKills = 220;
+// Kills per store; scripts/soak-kill.sh asks for more through ZX_KILLS.
+int killCount()
+{
+    const char* asked = std::getenv("ZX_KILLS");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 220;
+}
+const int kKills = killCount();
 
 struct Round {
     std::vector<int64_t> confirmed; // what the child reported as stored before it was killed

@@ -7,6 +7,8 @@
 #include "engine/render/Configuration.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLTestSupport.h"
+#include "engine/render/HostilePictures.h"
+#include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 
 #include <GLES2/gl2.h>
@@ -183,6 +185,51 @@ TEST_F(TextureCacheTest, AsyncDecodesOnAWorkerAndCompletesOnlyWhenTheFrameDrains
     EXPECT_EQ(first->calls, 1);
     drainFrames();
     EXPECT_EQ(first->calls, 2);
+    cache->removeAllTextures();
+}
+
+static std::shared_ptr<const std::vector<unsigned char>> bytes(std::vector<unsigned char> data)
+{
+    return std::make_shared<const std::vector<unsigned char>>(std::move(data));
+}
+
+// Downloaded bytes: checked on the worker, stored only when they are a picture, replacing what the key held.
+TEST_F(TextureCacheTest, DownloadedBytesDecodeOnTheWorkerAndOnlyAPictureIsKept)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::string> lines;
+    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    RefPtr<Receiver> good(new Receiver());
+    good->release();
+    RefPtr<Receiver> bad(new Receiver());
+    bad->release();
+    cache->addImageDataAsync("/w/event-a.png", bytes(zxtest::solidPNG(20, 10, Color4B(1, 2, 3, 255))), good.get(),
+                             [&](Texture2D* t) { good->loaded(t); });
+    cache->addImageDataAsync("/w/event-b.jpg", bytes(zxtest::truncatedHuffmanJPEG()), bad.get(),
+                             [&](Texture2D* t) { bad->loaded(t); });
+    EXPECT_GT(good->getReferenceCount(), 1u);
+    cache->waitForAsyncDecodes();
+    EXPECT_EQ(good->calls, 0);
+    drainFrames();
+    setLogSink(nullptr);
+    ASSERT_EQ(good->calls, 1);
+    ASSERT_NE(good->last, nullptr);
+    EXPECT_EQ(good->last->getPixelsWide(), 20);
+    EXPECT_EQ(cache->getTextureForKey("/w/event-a.png"), good->last);
+    EXPECT_EQ(bad->calls, 1);
+    EXPECT_EQ(bad->last, nullptr);
+    EXPECT_EQ(cache->getTextureForKey("/w/event-b.jpg"), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Failed to load texture '/w/event-b.jpg': damaged JPEG"), std::string::npos) << lines[0];
+    EXPECT_EQ(cache->pendingAsyncLoads(), 0u);
+
+    // A new download under the same key replaces the old picture.
+    cache->addImageDataAsync("/w/event-a.png", bytes(zxtest::solidPNG(8, 8, Color4B(1, 2, 3, 255))), good.get(),
+                             [&](Texture2D* t) { good->loaded(t); });
+    cache->waitForAsyncDecodes();
+    drainFrames();
+    ASSERT_EQ(good->calls, 2);
+    EXPECT_EQ(cache->getTextureForKey("/w/event-a.png")->getPixelsWide(), 8);
     cache->removeAllTextures();
 }
 

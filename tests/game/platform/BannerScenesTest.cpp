@@ -12,6 +12,8 @@
 #include "platform/InternalBannerScene.h"
 #include "platform/VorlaneBannerScene.h"
 
+#include <algorithm>
+
 namespace zxtest {
 namespace {
 
@@ -67,7 +69,8 @@ TEST_F(BannerScenesTest, InternalBannerShowsOnlyAPictureAlreadyDownloaded)
     ASSERT_TRUE(files->writeFileAtomically(writablePath() + "event-winter.png", png.data(), png.size()));
     posts.clear();
     run(InternalBannerScene::scene());
-    ASSERT_NE(banner(), nullptr);
+    // Read off the main thread: it arrives a frame or so later.
+    ASSERT_TRUE(framesUntil([&] { return banner() != nullptr; }));
     EXPECT_TRUE(find({8, InternalBannerScene::kCloseMenuTag})->isVisible());
     tap(engine::Vec2(200, 200));
     ASSERT_EQ(postCount("InternalBannerShop_click"), 1);
@@ -155,6 +158,20 @@ TEST_F(MakerBannerTest, ImpressionAnswerIsStoredAndShownAndATapIsReported)
     EXPECT_EQ(servers.lastBody("/vorlanegames/ads/api/click.php"),
               "deviceId=&appId=&partnerId=p7&platform=android&packageId=com.friend.app&countryId=");
     EXPECT_EQ(postCount("VorlaneBannerScene_close"), 0);
+}
+
+// Values the ad server sends back are escaped in the reports: they cannot add form pairs of their own.
+TEST_F(MakerBannerTest, ServerGivenValuesInTheReportsAreEscaped)
+{
+    servers.setImpressionAnswer("{\"image\":\"loading.png\",\"text\":\"\",\"url\":\"http://example.invalid/get\","
+                                "\"partnerId\":\"x&y=z\",\"packageId\":\"com.a&deviceId=evil\"}");
+    run(VorlaneBannerScene::scene());
+    ASSERT_TRUE(framesUntil([&] { return find({8, VorlaneBannerScene::kBannerTag}) != nullptr; }));
+    tap(engine::Vec2(300, 300));
+    ASSERT_TRUE(framesUntil([&] { return servers.hits("/vorlanegames/ads/api/click.php") == 1; }));
+    const std::string body = servers.lastBody("/vorlanegames/ads/api/click.php");
+    EXPECT_EQ(body, "deviceId=&appId=&partnerId=x%26y%3dz&platform=android&packageId=com.a%26deviceId%3devil&countryId=");
+    EXPECT_EQ(std::count(body.begin(), body.end(), '&'), 5) << "six pairs, as the form has";
 }
 
 TEST_F(MakerBannerTest, AnUnreadableAnswerClosesTheMakerBanner)

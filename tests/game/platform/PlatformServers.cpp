@@ -4,6 +4,9 @@
 #include "engine/net/HttpClient.h"
 #include "platform/ServiceSettings.h"
 
+#include <chrono>
+#include <thread>
+
 namespace zxtest {
 
 bool PlatformServers::start(const TestCertificates& certs)
@@ -12,15 +15,24 @@ bool PlatformServers::start(const TestCertificates& certs)
     http_ = std::make_unique<nettest::LoopbackServer>();
 
     tls_->routes().Get("/tessalygames/events2.php", [this](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++hits_[req.path];
+            const size_t mark = req.target.find('?');
+            lastQuery_ = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
+        }
+        if (misbehave(res)) {
+            return;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
-        ++hits_[req.path];
-        const size_t mark = req.target.find('?');
-        lastQuery_ = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
         res.status = listStatus_;
         res.set_content(listBody_, "application/json");
     });
     tls_->routes().Post(R"(/vorlanegames/ads/api/(\w+)\.php)", [this](const httplib::Request& req, httplib::Response& res) {
         count(req.path, req.body);
+        if (misbehave(res)) {
+            return;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         res.set_content(req.path.find("impression") != std::string::npos ? impression_ : "{}", "application/json");
     });
@@ -49,8 +61,26 @@ bool PlatformServers::start(const TestCertificates& certs)
     return true;
 }
 
+bool PlatformServers::misbehave(httplib::Response& res)
+{
+    switch (manner_.load()) {
+    case Manner::Normal: return false;
+    case Manner::Hang:
+        tls_->stallUntilReleased();
+        return true;
+    case Manner::Drip:
+        res.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return !stopping_ && sink.write("[", 1);
+        });
+        return true;
+    }
+    return false;
+}
+
 void PlatformServers::stop()
 {
+    stopping_ = true;
     if (tls_) tls_->stop();
     if (http_) http_->stop();
 }

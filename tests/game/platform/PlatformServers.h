@@ -23,6 +23,10 @@ public:
     void stop();
 
     void setEventList(int status, const std::string& body);
+    // How the event list and the ad service answer: normally, one byte every 100 ms for as long as the
+    // client listens, or not at all (until stop()).
+    enum class Manner { Normal, Drip, Hang };
+    void setManner(Manner manner) { manner_ = manner; }
     void setImpressionAnswer(const std::string& body);
     // A picture served at /pics/<name>; any other name answers 404.
     void addPicture(const std::string& name, const std::vector<unsigned char>& bytes);
@@ -35,6 +39,11 @@ public:
 
 private:
     void count(const std::string& path, const std::string& body);
+    // True when the answer was given by the manner (drip or hang) instead of the content.
+    bool misbehave(httplib::Response& res);
+
+    std::atomic<Manner> manner_{Manner::Normal};
+    std::atomic<bool> stopping_{false};
 
     std::unique_ptr<nettest::LoopbackServer> tls_;
     std::unique_ptr<nettest::LoopbackServer> http_;

@@ -99,8 +99,11 @@ TEST_F(ServiceHelper, OnlyLettersDigitsAndSpacesAreValidNames)
 TEST_F(ServiceHelper, TheBaseAddressIsTheLeaderboardOfThePlatformHost)
 {
     char url[256];
-    LeaderboardHelper::sharedHelper("g")->getURL(url);
+    LeaderboardHelper::sharedHelper("g")->getURL(url, sizeof(url));
     EXPECT_EQ(std::string(url), "http://127.0.0.1:" + std::to_string(server_->port()) + "/leaderboard");
+    char tiny[8];
+    LeaderboardHelper::sharedHelper("g")->getURL(tiny, sizeof(tiny));
+    EXPECT_STREQ(tiny, "http://") << "cut to the buffer, never past it";
 }
 
 TEST_F(ServiceHelper, AResponseHoldsItsDataOnlyWhileItLives)

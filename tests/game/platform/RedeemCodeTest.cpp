@@ -130,7 +130,7 @@ TEST_F(RedeemCodeTest, NoAnswerGivesErrorSix)
 TEST_F(RedeemCodeTest, AddressNamesTheServiceHost)
 {
     char url[256];
-    RedeemCodeHelper::sharedInstance()->getURL(url);
+    RedeemCodeHelper::sharedInstance()->getURL(url, sizeof(url));
     EXPECT_EQ(std::string(url), server.url(kPath));
 }
 

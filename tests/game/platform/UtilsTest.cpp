@@ -130,7 +130,7 @@ TEST(UtilsText, UrlEncodeKeepsUnreservedAndWritesEveryOtherByteInLowerCaseHex)
     };
     for (const Case& c : cases) {
         char out[64] = "junk";
-        Utils::urlEncode(c.in, out);
+        Utils::urlEncode(c.in, out, sizeof(out));
         EXPECT_STREQ(out, c.out) << c.in;
     }
     // The sized form never cuts an escape in half.
@@ -160,7 +160,7 @@ TEST(UtilsText, SecondToStringWritesOnlyTheUnitsTheDurationHolds)
     for (const Case& c : cases) {
         char out[64] = "junk";
         Utils::secondToString(c.secs, c.hours ? "%dh" : nullptr, c.minutes ? "%dm" : nullptr,
-                              c.seconds ? "%ds" : nullptr, out);
+                              c.seconds ? "%ds" : nullptr, out, sizeof(out));
         EXPECT_STREQ(out, c.out) << c.secs;
     }
 
@@ -171,7 +171,7 @@ TEST(UtilsText, SecondToStringWritesOnlyTheUnitsTheDurationHolds)
     const DayCase days[] = {{25 * 3600, "1d1h"}, {86399, "23h"}, {86400, "1d"}, {3599, ""}, {3 * 86400 + 7200, "3d2h"}};
     for (const DayCase& c : days) {
         char out[64] = "junk";
-        Utils::secondToString(c.secs, "%dd", "%dh", out);
+        Utils::secondToString(c.secs, "%dd", "%dh", out, sizeof(out));
         EXPECT_STREQ(out, c.out) << c.secs;
     }
 

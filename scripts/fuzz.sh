@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, preset "fuzz") and runs each for SECONDS (default 10), starting from
+# the checked-in seeds in fuzz/corpus/NAME; what a run finds is kept in build/fuzz/runs/NAME.
+# Usage: scripts/fuzz.sh [SECONDS] [NAME ...]
+#   FUZZ_JOBS=N     targets run at once (default 1)
+#   FUZZ_WORKERS=N  libFuzzer processes per target (default 1)
+# Exits non-zero when any target finds a crash, a leak, a time-out or a broken check.
+set -euo pipefail
+shopt -s nullglob
+cd "$(dirname "$0")/.."
+
+seconds=${1:-10}
+[ $# -gt 0 ] && shift
+jobs=${FUZZ_JOBS:-1}
+workers=${FUZZ_WORKERS:-1}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-6}" | tail -1
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/*_fuzzer.cpp; do
+    name=$(basename "$source" _fuzzer.cpp)
+    targets+=("$name")
+  done
+fi
+
+runs=build/fuzz/runs
+run_one() {
+  local name=$1 dir=$runs/$1
+  mkdir -p "$dir/corpus"
+  local extra=()
+  [ "$workers" -gt 1 ] && extra=(-jobs="$workers" -workers="$workers")
+  # New inputs go to the first folder; the seeds are only read.
+  if build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=65536 \
+      -print_final_stats=1 -artifact_prefix="$dir/" "${extra[@]}" "$dir/corpus" "fuzz/corpus/$name" \
+      >"$dir/log" 2>&1; then
+    local logs=("$dir"/log "$dir"/fuzz-*.log) execs speed
+    execs=$(cat "${logs[@]}" | awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}')
+    speed=$(cat "${logs[@]}" | awk '/stat::average_exec_per_sec/ {s += $2} END {print s + 0}')
+    printf 'fuzz %-16s ok   %10s runs  %7s runs/s  corpus %s\n' "$name" "$execs" "$speed" \
+      "$(find "$dir/corpus" -type f | wc -l)"
+  else
+    printf 'fuzz %-16s FAILED, see %s\n' "$name" "$dir/log"
+    local logs=("$dir"/log "$dir"/fuzz-*.log)
+    grep -h -m3 -E 'ERROR|SUMMARY|broken:|runtime error' "${logs[@]}" || tail -5 "$dir/log"
+    return 1
+  fi
+}
+
+failed=0
+running=0
+for name in "${targets[@]}"; do
+  [ -x build/fuzz/fuzz/fuzz_"$name" ] || { echo "fuzz: no target '$name'" >&2; exit 2; }
+  run_one "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit $failed
