@@ -93,7 +93,7 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     auto pending = std::make_shared<Pending>(Pending{file, key, held, std::move(callback)});
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (waiting_[key].empty()) jobs_.push_back(Job{key, key, maxImageSide()});
+        if (waiting_[key].empty()) jobs_.push_back(Job{key, key, maxImageSide(), {}});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         // Remember the main-thread half under the job's key; several requests for one file share the decode.
         waiting_[key].push_back([this, pending](std::shared_ptr<Image> image, std::string error) {
