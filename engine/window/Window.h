@@ -10,6 +10,14 @@ namespace engine {
 
 class Renderer;
 
+// How the window's surface is set up.
+struct WindowOptions {
+    // Off: frames are shown as soon as drawn (benchmarks); on: presenting waits for the display.
+    bool vsync = true;
+    // Clipping nodes need one; a program that never clips can do without it.
+    bool stencil = true;
+};
+
 // The desktop surface: an SDL2 window with an OpenGL ES 2.0 context, portrait, scaled down to fit the screen
 // while keeping the asked aspect ratio. It feeds the director: the drawable size it opens with is the frame
 // size for good; a resized window shows that frame as large as fits, centred, with bars on the other sides
@@ -20,7 +28,8 @@ class Window {
 public:
     // frameWidth x frameHeight is the wished drawable size in pixels; the window shrinks (never grows) to fit
     // the usable screen. Null and a log line when there is no display or no GLES2 context.
-    static std::unique_ptr<Window> create(const std::string& title, int frameWidth, int frameHeight);
+    static std::unique_ptr<Window> create(const std::string& title, int frameWidth, int frameHeight,
+                                          const WindowOptions& options = WindowOptions());
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -56,7 +65,7 @@ public:
 
 private:
     Window() = default;
-    bool init(const std::string& title, int frameWidth, int frameHeight);
+    bool init(const std::string& title, int frameWidth, int frameHeight, const WindowOptions& options);
     void handleEvent(const void* event);
     void updateViewport();
 
