@@ -12,7 +12,10 @@ const char* kVertex = R"(attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform mat4 u_projection;
-#ifdef GL_ES
+#if defined(GL_ES) && defined(GL_FRAGMENT_PRECISION_HIGH)
+varying highp vec4 v_color;
+varying highp vec2 v_texCoord;
+#elif defined(GL_ES)
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 #else
@@ -27,8 +30,15 @@ void main()
 }
 )";
 
+// Full precision where the device has it: software rasterisers convert every lower-precision value back and
+// forth, which costs more than the arithmetic itself.
 const char* kFragment = R"(#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
 precision lowp float;
+#endif
 #endif
 varying vec4 v_color;
 varying vec2 v_texCoord;

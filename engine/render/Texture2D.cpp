@@ -13,6 +13,7 @@
 #define STBI_NO_PNM
 #include <stb_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +21,7 @@ namespace engine {
 
 namespace {
 float g_contentScale = 1.f;
+std::atomic<size_t> g_residentBytes{0};
 }
 
 bool Image::decode(const unsigned char* data, size_t size, Image& out, std::string* error)
@@ -184,8 +186,9 @@ bool Texture2D::upload(const unsigned char* rgba)
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFilter_ = antiAlias_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -198,13 +201,27 @@ bool Texture2D::upload(const unsigned char* rgba)
     }
     name_ = id;
     generation_ = GLContext::generation();
+    g_residentBytes += size_t(width_) * size_t(height_) * 4;
     return true;
+}
+
+size_t Texture2D::residentBytes() { return g_residentBytes.load(); }
+
+void Texture2D::useNearestSampling(bool exact)
+{
+    int wanted = exact || !antiAlias_ ? GL_NEAREST : GL_LINEAR;
+    if (wanted == glFilter_) return;
+    glFilter_ = wanted;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wanted);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wanted);
 }
 
 void Texture2D::setAntiAliasTexParameters()
 {
+    antiAlias_ = true;
     if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
+    glFilter_ = GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -212,8 +229,10 @@ void Texture2D::setAntiAliasTexParameters()
 
 void Texture2D::setAliasTexParameters()
 {
+    antiAlias_ = false;
     if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
+    glFilter_ = GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -221,6 +240,7 @@ void Texture2D::setAliasTexParameters()
 
 void Texture2D::releaseGL()
 {
+    if (name_) g_residentBytes -= size_t(width_) * size_t(height_) * 4;
     if (name_ && generation_ == GLContext::generation() && GLContext::isCurrent()) {
         GLuint id = name_;
         glDeleteTextures(1, &id);

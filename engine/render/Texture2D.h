@@ -57,6 +57,12 @@ public:
     // Linear (default) or nearest filtering; applies to the GL texture at once.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
+    bool isAntiAlias() const { return antiAlias_; }
+    // Renderer, with this texture bound: nearest sampling for a draw that shows texels one to one (where linear
+    // filtering would change nothing but sub-pixel softening), else the texture's own filtering.
+    void useNearestSampling(bool exact);
+    // Bytes of every texture uploaded to GL and not yet released (four per pixel).
+    static size_t residentBytes();
 
     // The factor between pixels and design units (1.0 for the full-size folder, 0.5 for half size).
     // The director forwards its own value here; sprites size themselves with it.
@@ -72,6 +78,8 @@ private:
     unsigned name_ = 0;
     unsigned generation_ = 0;
     bool premultiplied_ = true;
+    bool antiAlias_ = true;
+    int glFilter_ = 0;  // the filter the GL texture has now
 };
 
 } // namespace engine

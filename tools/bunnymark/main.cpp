@@ -142,6 +142,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zx-bunnymark: cannot load %s\n", argv[3]);
         return 1;
     }
+    // The other bunnymarks sample their bunny nearest (their libraries' default for pictures); so does this one.
+    texture->setAliasTexParameters();
     Scene* scene = Scene::create();
     scene->addChild(BunnyLayer::create(texture.get(), count));
     director->runWithScene(scene);
