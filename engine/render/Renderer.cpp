@@ -214,6 +214,9 @@ void Renderer::endFrame()
         // Leave a clean state for whoever draws next (a window's overlay, a screenshot).
         glDisable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
+        // Hand the frame to the GPU now. Off screen nothing else would: no swap ever comes, and a software
+        // rasteriser keeps every queued frame (and its memory) until something flushes.
+        glFlush();
     }
     targets_.clear();
     stencil_.clear();
