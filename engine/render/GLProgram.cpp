@@ -5,6 +5,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -103,7 +105,10 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
 bool GLProgram::compile(unsigned& shader, unsigned type, const char* source)
 {
     shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    // Desktop GL compiles ES shaders when told so; without a version they would be desktop GLSL 1.10.
+    const char* sources[2] = {"#version 100\n", source};
+    const bool desktop = GLContext::isDesktop() && std::strncmp(source, "#version", 8) != 0;
+    glShaderSource(shader, desktop ? 2 : 1, desktop ? sources : sources + 1, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -56,6 +56,7 @@ struct Renderer::GLState {
     GLuint ibo = 0;
     size_t streamQuads = 0;  // capacity of the vertex stream
     size_t streamUsed = 0;   // quads written since it was last orphaned
+    bool quads = false;      // the context draws GL_QUADS
 };
 
 Renderer::Renderer(bool useGL) : useGL_(useGL) {}
@@ -89,6 +90,7 @@ bool Renderer::glReady()
     delete gl_;  // from a context that is gone: its names are not ours to delete
     gl_ = new GLState();
     gl_->generation = GLContext::generation();
+    gl_->quads = GLContext::isDesktop();
     gl_->defaultProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(),
                                                        GLProgram::positionTextureColorFragmentSource());
     gl_->alphaTestProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kAlphaTestFragment);
@@ -103,11 +105,11 @@ bool Renderer::glReady()
 
     std::vector<GLushort> indices(kMaxQuadsPerBatch * 6);
     for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
-        // bl, br, tl / br, tr, tl
+        // bl, br, tl / br, tr, tl (corners 0, 1, 3 / 1, 2, 3)
         GLushort base = GLushort(q * 4);
         GLushort* i = &indices[q * 6];
-        i[0] = base; i[1] = GLushort(base + 1); i[2] = GLushort(base + 2);
-        i[3] = GLushort(base + 1); i[4] = GLushort(base + 3); i[5] = GLushort(base + 2);
+        i[0] = base; i[1] = GLushort(base + 1); i[2] = GLushort(base + 3);
+        i[3] = GLushort(base + 1); i[4] = GLushort(base + 2); i[5] = GLushort(base + 3);
     }
     glGenBuffers(1, &gl_->ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
@@ -324,7 +326,13 @@ void Renderer::drawGL()
                           base + offsetof(QuadVertex, color));
     glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(QuadVertex, texCoord));
-    glDrawElements(GL_TRIANGLES, GLsizei(count_ * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (gl_->quads) {
+        // A software rasteriser fills a quad as one rectangle, where two triangles cost it twice the edge work.
+        constexpr GLenum kQuads = 0x0007;  // GL_QUADS, desktop GL only
+        glDrawArrays(kQuads, 0, GLsizei(count_ * 4));
+    } else {
+        glDrawElements(GL_TRIANGLES, GLsizei(count_ * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
 }
 
 // Level i owns stencil bit i. Content of level i is drawn where bits 0..i are all set, so nested clips

@@ -28,8 +28,9 @@ struct QuadVertex {
     Vec2 texCoord;
 };
 
+// Corners in order around the quad (bl, br, tr, tl): drawn as two triangles, or as one quad where GL has them.
 struct Quad {
-    QuadVertex bl, br, tl, tr;
+    QuadVertex bl, br, tr, tl;
 };
 
 // Collects quads in draw order and issues one draw call per run of equal texture,

@@ -16,6 +16,9 @@ struct WindowOptions {
     bool vsync = true;
     // Clipping nodes need one; a program that never clips can do without it.
     bool stencil = true;
+    // A desktop OpenGL context where the system has one (the renderer speaks the ES 2.0 subset there and can
+    // draw quads as such); OpenGL ES 2.0 otherwise, or when this is off.
+    bool desktopGL = true;
 };
 
 // The desktop surface: an SDL2 window with an OpenGL ES 2.0 context, portrait, scaled down to fit the screen
