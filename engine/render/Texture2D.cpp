@@ -13,6 +13,7 @@
 #define STBI_NO_PNM
 #include <stb_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -171,6 +172,31 @@ bool Texture2D::initEmpty(int width, int height)
     height_ = height;
     premultiplied_ = true;
     return upload(nullptr);
+}
+
+bool Texture2D::beginUpload(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        log("Failed to create texture '%dx%d': empty size.", width, height);
+        return false;
+    }
+    releaseGL();
+    width_ = width;
+    height_ = height;
+    premultiplied_ = true;
+    return upload(nullptr);
+}
+
+void Texture2D::uploadRows(const unsigned char* rgba, int firstRow, int rows)
+{
+    if (!rgba || !name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
+    rows = std::min(rows, height_ - firstRow);
+    if (firstRow < 0 || rows <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba + size_t(firstRow) * size_t(width_) * 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool Texture2D::upload(const unsigned char* rgba)

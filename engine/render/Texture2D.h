@@ -45,6 +45,11 @@ public:
     bool initWithData(const unsigned char* data, size_t size, const std::string& name);
     bool initWithPixels(const unsigned char* rgba, int width, int height, bool premultiplied = false);
     bool initEmpty(int width, int height);
+    // Uploads in parts, so a large picture can reach GL over several frames: beginUpload makes the GL texture
+    // (contents undefined) for premultiplied pixels of that size; uploadRows sends rows [firstRow, firstRow +
+    // rows) of the whole picture (top row first). Without a context only the size is kept.
+    bool beginUpload(int width, int height);
+    void uploadRows(const unsigned char* rgba, int firstRow, int rows);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
