@@ -145,6 +145,8 @@ void TextureCache::pumpUploads()
         std::shared_ptr<Upload> upload = uploads_.front();
         Image& image = *upload->image;
         bool failed = false;
+        // Making a texture's storage costs about as much as a band: a new one starts a frame of its own.
+        if (!upload->texture && budget < kUploadBytesPerFrame && GLContext::isCurrent()) break;
         if (!upload->texture) {
             auto* created = new Texture2D();
             bool ok = GLContext::isCurrent() ? created->beginUpload(image.width, image.height)
