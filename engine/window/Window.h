@@ -21,7 +21,7 @@ struct WindowOptions {
     bool desktopGL = true;
 };
 
-// The desktop surface: an SDL2 window with an OpenGL ES 2.0 context, portrait, scaled down to fit the screen
+// The desktop surface: an SDL2 window with a GL context (see WindowOptions), portrait, scaled down to fit the screen
 // while keeping the asked aspect ratio. It feeds the director: the drawable size it opens with is the frame
 // size for good; a resized window shows that frame as large as fits, centred, with bars on the other sides
 // (never stretched), and mouse and touch positions are mapped through it, so they become touches Escape and Backspace the back key (Backspace edits text while an edit box has the
@@ -30,7 +30,7 @@ struct WindowOptions {
 class Window {
 public:
     // frameWidth x frameHeight is the wished drawable size in pixels; the window shrinks (never grows) to fit
-    // the usable screen. Null and a log line when there is no display or no GLES2 context.
+    // the usable screen. Null and a log line when there is no display or no GL context.
     static std::unique_ptr<Window> create(const std::string& title, int frameWidth, int frameHeight,
                                           const WindowOptions& options = WindowOptions());
     ~Window();
