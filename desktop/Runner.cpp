@@ -15,6 +15,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -468,7 +469,7 @@ std::string Runner::checkCommand(const Command& c)
         return "default type must be bool, int or string";
     }
     if (name == "launch" || name == "back" || name == "background" || name == "foreground" || name == "dump" ||
-        name == "gamedata" || name == "defaults") {
+        name == "gamedata" || name == "defaults" || name == "stats") {
         return arity(0, 0);
     }
     if (name == "frames") {
@@ -630,6 +631,13 @@ std::string Runner::execute(const Command& c, std::string& output)
         output = Inspector::dumpGameData();
     } else if (name == "defaults") {
         output = Inspector::dumpDefaults();
+    } else if (name == "stats") {
+        // The renderer's figures of the last frame drawn (the frames of a script with stats are drawn).
+        const engine::Renderer* r = renderer_.get();
+        output = "{\"drawCalls\":" + std::to_string(r ? r->drawCalls() : 0) +
+                 ",\"quads\":" + std::to_string(r ? r->quadsDrawn() : 0) +
+                 ",\"textureBytes\":" + std::to_string(r ? r->textureBytesDrawn() : 0) +
+                 ",\"residentTextureBytes\":" + std::to_string(engine::Texture2D::residentBytes()) + "}";
     } else if (name == "balance") {
         output = std::to_string(engine::CurrencyInventory::getInstance()->balance(w[1]));
     } else if (name == "screenshot") {
@@ -669,7 +677,7 @@ int Runner::runScript(std::istream& in)
             malformed = true;
             continue;
         }
-        wantsScreenshot = wantsScreenshot || command.words[0] == "screenshot";
+        wantsScreenshot = wantsScreenshot || command.words[0] == "screenshot" || command.words[0] == "stats";
         commands.push_back(std::move(command));
     }
     if (malformed) {

@@ -16,6 +16,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -169,10 +170,13 @@ BENCHMARK(BM_CrowdQuestionFrame)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond
 
 // A whole practice battle: built, both characters chosen, the countdown, then the statements in the
 // seed's order until one side reaches +5 or -5. The bottom player taps now and then at random; the
-// computer plays the top half.
+// computer plays the top half. Argument 1: every frame also visited and batched by the renderer's counting
+// backend (the CPU side of drawing, no GL).
 void BM_PracticeBattle(benchmark::State& state)
 {
     setUpProcess();
+    engine::Renderer counting(false);
+    const bool drawn = state.range(0) != 0;
     std::minstd_rand player(11);
     long totalFrames = 0;
     long battles = 0;
@@ -181,6 +185,7 @@ void BM_PracticeBattle(benchmark::State& state)
         auto* director = engine::Director::getInstance();
         director->resetForTests();
         director->setFrameSize(engine::Size(1080, 1920));
+        director->setRenderer(drawn ? &counting : nullptr);
         auto app = std::make_unique<GameApp>();
         GameData::reset();
         Common::setupLanguage();
@@ -241,7 +246,7 @@ void BM_PracticeBattle(benchmark::State& state)
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 }
-BENCHMARK(BM_PracticeBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PracticeBattle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

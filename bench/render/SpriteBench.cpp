@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -105,8 +106,82 @@ void BM_Frame2000Sprites_HeadlessGL(benchmark::State& state)
     runFrames(state, &renderer);
 }
 
+// The bunnymark's CPU side: 10,000 sprites of one 32 x 37 picture bouncing in 800 x 600, each moved by a
+// per-frame update and submitted through the scene graph to the counting backend (no GL). per_sprite is the
+// frame's cost divided by the sprites: update, visit, transforms and quads.
+class Bunnies : public Layer {
+public:
+    explicit Bunnies(int count)
+    {
+        Layer::init();
+        std::vector<unsigned char> rgba(32 * 37 * 4, 255);
+        Texture2D* picture = Texture2D::createWithPixels(rgba.data(), 32, 37);
+        std::srand(1);
+        bunnies_.resize(size_t(count));
+        for (Bunny& b : bunnies_) {
+            b.x = float(std::rand() % 800);
+            b.y = float(std::rand() % 600);
+            b.vx = float(std::rand() % 1000) / 100.f - 5;
+            b.vy = float(std::rand() % 1000) / 100.f - 5;
+            b.sprite = Sprite::createWithTexture(picture);
+            b.sprite->setAnchorPoint(Vec2(0, 1));
+            addChild(b.sprite);
+        }
+    }
+    void update(float) override
+    {
+        for (Bunny& q : bunnies_) {
+            q.x += q.vx;
+            q.y += q.vy;
+            q.vy += 0.75f;
+            if (q.x < 0) { q.x = 0; q.vx = -q.vx; }
+            if (q.x > 800 - 32) { q.x = 800 - 32; q.vx = -q.vx; }
+            if (q.y > 600 - 37) { q.y = 600 - 37; q.vy *= -0.85f; }
+            if (q.y < 0) { q.y = 0; q.vy = 0; }
+            q.sprite->setPosition(q.x, 600 - q.y);
+        }
+    }
+    void onEnter() override
+    {
+        Layer::onEnter();
+        scheduleUpdate();
+    }
+
+private:
+    struct Bunny {
+        float x, y, vx, vy;
+        Sprite* sprite;
+    };
+    std::vector<Bunny> bunnies_;
+};
+
+void BM_Bunnies_Submit(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Director* director = Director::getInstance();
+    director->resetForTests();
+    director->setFrameSize(Size(800, 600));
+    director->setDesignResolutionSize(800, 600);
+    Renderer renderer(false);
+    director->setRenderer(&renderer);
+    Scene* scene = Scene::create();
+    auto* bunnies = new Bunnies(count);
+    scene->addChild(bunnies);
+    bunnies->release();
+    director->runWithScene(scene);
+    director->mainLoop(1.f / 60.f);  // the scene enters
+    for (auto _ : state) director->mainLoop(1.f / 60.f);
+    state.counters["quads"] = renderer.quadsDrawn();
+    state.counters["per_sprite"] = benchmark::Counter(double(state.iterations()) * count,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    director->setRenderer(nullptr);
+    director->resetForTests();
+    AutoreleasePool::instance().drain();
+}
+
 }  // namespace
 
+BENCHMARK(BM_Bunnies_Submit)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame2000Sprites_UpdateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame2000Sprites_UpdateAndBatching)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame2000Sprites_HeadlessGL)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,9 @@
 #include "engine/render/GLContext.h"
 
 #include <EGL/egl.h>
+#include <GLES2/gl2.h>
+
+#include <cstring>
 
 #include <atomic>
 
@@ -25,5 +28,19 @@ void GLContext::markCurrent(bool current)
 unsigned GLContext::generation() { return g_generation.load(); }
 
 void GLContext::contextDestroyed() { g_generation.fetch_add(1); }
+
+bool GLContext::isDesktop()
+{
+    // Asked once per context: its version string starts "OpenGL ES" on ES.
+    static unsigned askedFor = 0;
+    static bool desktop = false;
+    unsigned now = generation();
+    if (askedFor != now && isCurrent()) {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        desktop = version && std::strncmp(version, "OpenGL ES", 9) != 0;
+        askedFor = now;
+    }
+    return desktop;
+}
 
 }  // namespace engine

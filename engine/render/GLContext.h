@@ -11,6 +11,9 @@ public:
     static void markCurrent(bool current);
     static unsigned generation();
     static void contextDestroyed();
+    // The current context is desktop OpenGL (a compatibility profile) rather than OpenGL ES: the same ES 2.0
+    // calls work there, shaders are compiled as GLSL ES 1.00, and quads are a primitive of their own.
+    static bool isDesktop();
 };
 
 } // namespace engine

@@ -5,6 +5,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -12,7 +14,10 @@ const char* kVertex = R"(attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform mat4 u_projection;
-#ifdef GL_ES
+#if defined(GL_ES) && defined(GL_FRAGMENT_PRECISION_HIGH)
+varying highp vec4 v_color;
+varying highp vec2 v_texCoord;
+#elif defined(GL_ES)
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 #else
@@ -27,8 +32,15 @@ void main()
 }
 )";
 
+// Full precision where the device has it: software rasterisers convert every lower-precision value back and
+// forth, which costs more than the arithmetic itself.
 const char* kFragment = R"(#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
 precision lowp float;
+#endif
 #endif
 varying vec4 v_color;
 varying vec2 v_texCoord;
@@ -93,7 +105,10 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
 bool GLProgram::compile(unsigned& shader, unsigned type, const char* source)
 {
     shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    // Desktop GL compiles ES shaders when told so; without a version they would be desktop GLSL 1.10.
+    const char* sources[2] = {"#version 100\n", source};
+    const bool desktop = GLContext::isDesktop() && std::strncmp(source, "#version", 8) != 0;
+    glShaderSource(shader, desktop ? 2 : 1, desktop ? sources : sources + 1, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

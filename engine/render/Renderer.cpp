@@ -8,21 +8,29 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
 
 namespace {
 
-// 16-bit indices address at most 65536 vertices, four per quad.
-constexpr size_t kMaxQuadsPerBatch = 16383;
 constexpr int kMaxStencilLevels = 8;
+// Vertex stream: batches are appended until it is full, then it is orphaned and refilled from the start, so a
+// batch never waits for the GPU to finish reading an earlier one.
+constexpr size_t kStreamQuads = 4 * 16384;
 static_assert(sizeof(QuadVertex) == 20, "vertex layout is sent to GL as is");
 
 Renderer* g_active = nullptr;
 
 const char* kAlphaTestFragment = R"(#ifdef GL_ES
-precision lowp float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
+precision mediump float;
+#endif
 #endif
 varying vec4 v_color;
 varying vec2 v_texCoord;
@@ -46,6 +54,9 @@ struct Renderer::GLState {
     GLuint white = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    size_t streamQuads = 0;  // capacity of the vertex stream
+    size_t streamUsed = 0;   // quads written since it was last orphaned
+    bool quads = false;      // the context draws GL_QUADS
 };
 
 Renderer::Renderer(bool useGL) : useGL_(useGL) {}
@@ -67,7 +78,7 @@ Renderer* Renderer::active() { return g_active; }
 
 Color4B Renderer::vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
 {
-    if (!premultiplied) return Color4B(color, opacity);
+    if (!premultiplied || opacity == 255) return Color4B(color, opacity);
     auto mul = [opacity](unsigned char c) { return static_cast<unsigned char>((c * opacity + 127) / 255); };
     return Color4B(mul(color.r), mul(color.g), mul(color.b), opacity);
 }
@@ -79,6 +90,7 @@ bool Renderer::glReady()
     delete gl_;  // from a context that is gone: its names are not ours to delete
     gl_ = new GLState();
     gl_->generation = GLContext::generation();
+    gl_->quads = GLContext::isDesktop();
     gl_->defaultProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(),
                                                        GLProgram::positionTextureColorFragmentSource());
     gl_->alphaTestProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kAlphaTestFragment);
@@ -93,16 +105,23 @@ bool Renderer::glReady()
 
     std::vector<GLushort> indices(kMaxQuadsPerBatch * 6);
     for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
-        // bl, br, tl / br, tr, tl
+        // bl, br, tl / br, tr, tl (corners 0, 1, 3 / 1, 2, 3)
         GLushort base = GLushort(q * 4);
         GLushort* i = &indices[q * 6];
-        i[0] = base; i[1] = GLushort(base + 1); i[2] = GLushort(base + 2);
-        i[3] = GLushort(base + 1); i[4] = GLushort(base + 3); i[5] = GLushort(base + 2);
+        i[0] = base; i[1] = GLushort(base + 1); i[2] = GLushort(base + 3);
+        i[3] = GLushort(base + 1); i[4] = GLushort(base + 2); i[5] = GLushort(base + 3);
     }
     glGenBuffers(1, &gl_->ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &gl_->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
+    gl_->streamQuads = kStreamQuads;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gl_->streamQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+    // Every batch reads the same three attributes from the one vertex stream; nothing else uses attributes.
+    glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
     return true;
 }
 
@@ -130,11 +149,13 @@ void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, co
     const bool placed = viewportRect_.size.width > 0 && viewportRect_.size.height > 0;
     viewport_ = placed ? viewportRect_.size : viewportPixels;
     designRect_ = designRect;
-    pending_.clear();
+    count_ = 0;
     targets_.clear();
     stencil_.clear();
     drawCalls_ = 0;
     quads_ = 0;
+    frameTextures_.clear();
+    textureBytes_ = 0;
     inFrame_ = true;
     g_active = this;
     if (!glReady()) return;
@@ -157,23 +178,16 @@ void Renderer::clear(const Color4F& color)
 {
     flush();
     if (!glReady()) return;
-    glStencilMask(0xFF);
     glClearColor(color.r, color.g, color.b, color.a);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    applyStencilState();
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad)
+void Renderer::switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
 {
-    bool sameState = texture == current_.texture.get() && program == current_.program.get() && blend == current_.blend;
-    if (!pending_.empty() && (!sameState || pending_.size() >= kMaxQuadsPerBatch)) issue();
-    if (!sameState) {
-        current_.texture = texture;
-        current_.program = program;
-        current_.blend = blend;
-    }
-    pending_.push_back(quad);
+    if (count_ > 0) issue();
+    current_.texture = texture;
+    current_.program = program;
+    current_.blend = blend;
 }
 
 void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend)
@@ -192,7 +206,7 @@ void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& co
 
 void Renderer::flush()
 {
-    if (!pending_.empty()) issue();
+    if (count_ > 0) issue();
 }
 
 void Renderer::endFrame()
@@ -202,12 +216,16 @@ void Renderer::endFrame()
         // Leave a clean state for whoever draws next (a window's overlay, a screenshot).
         glDisable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
+        // Hand the frame to the GPU now. Off screen nothing else would: no swap ever comes, and a software
+        // rasteriser keeps every queued frame (and its memory) until something flushes.
+        glFlush();
     }
     targets_.clear();
     stencil_.clear();
     current_ = Batch{};
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
+    lastTextureBytes_ = textureBytes_;
     inFrame_ = false;
     if (g_active == this) g_active = nullptr;
 }
@@ -216,8 +234,55 @@ void Renderer::issue()
 {
     if (glReady()) drawGL();
     ++drawCalls_;
-    quads_ += static_cast<int>(pending_.size());
-    pending_.clear();
+    quads_ += static_cast<int>(count_);
+    const Texture2D* texture = current_.texture.get();
+    if (texture && std::find(frameTextures_.begin(), frameTextures_.end(), texture) == frameTextures_.end()) {
+        frameTextures_.push_back(texture);
+        textureBytes_ += size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+    }
+    count_ = 0;
+}
+
+namespace {
+
+bool nearWhole(float v)
+{
+    constexpr float kTolerance = 1.f / 256.f;  // of a pixel
+    return std::fabs(v - std::round(v)) <= kTolerance;
+}
+
+}  // namespace
+
+// True when every quad of the batch lays its texels one to one on framebuffer pixels, upright and on the pixel
+// grid: each pixel centre then falls on a texel centre, where linear and nearest sampling give the same colour
+// and nearest costs less.
+bool Renderer::batchIsPixelExact() const
+{
+    const Texture2D* texture = current_.texture.get();
+    const Rect& design = designRect();
+    const Size& pixels = viewportPixels();
+    if (!texture || design.size.width <= 0.f || design.size.height <= 0.f) return false;
+    const float px = pixels.width / design.size.width, py = pixels.height / design.size.height;
+    const float ox = design.getMinX(), oy = design.getMinY();
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    for (size_t i = 0; i < count_; ++i) {
+        const Quad& q = pending_[i];
+        if (q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y ||
+            q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x)
+            return false;
+        if (q.bl.texCoord.x != q.tl.texCoord.x || q.br.texCoord.x != q.tr.texCoord.x ||
+            q.bl.texCoord.y != q.br.texCoord.y || q.tl.texCoord.y != q.tr.texCoord.y)
+            return false;
+        const float x0 = (q.bl.position.x - ox) * px, x1 = (q.br.position.x - ox) * px;
+        const float y0 = (q.bl.position.y - oy) * py, y1 = (q.tl.position.y - oy) * py;
+        const float u0 = q.bl.texCoord.x * tw, u1 = q.br.texCoord.x * tw;
+        const float v0 = q.bl.texCoord.y * th, v1 = q.tl.texCoord.y * th;
+        if (!nearWhole(x0) || !nearWhole(y0) || !nearWhole(u0) || !nearWhole(v0)) return false;
+        if (std::fabs(std::fabs(x1 - x0) - std::fabs(u1 - u0)) > 1.f / 256.f ||
+            std::fabs(std::fabs(y1 - y0) - std::fabs(v1 - v0)) > 1.f / 256.f)
+            return false;
+    }
+    return true;
 }
 
 void Renderer::drawGL()
@@ -234,24 +299,40 @@ void Renderer::drawGL()
     program->applyForDraw(proj);
 
     glActiveTexture(GL_TEXTURE0);
-    GLuint name = current_.texture ? current_.texture->getName() : gl_->white;
+    Texture2D* texture = current_.texture.get();
+    GLuint name = texture ? texture->getName() : 0;
     glBindTexture(GL_TEXTURE_2D, name ? name : gl_->white);
+    if (name) texture->useNearestSampling(batchIsPixelExact());
     glBlendFunc(current_.blend.src, current_.blend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pending_.size() * sizeof(Quad)), pending_.data(), GL_STREAM_DRAW);
+    if (count_ > gl_->streamQuads) {
+        gl_->streamQuads = count_;
+        gl_->streamUsed = gl_->streamQuads;  // orphaned below
+    }
+    if (gl_->streamUsed + count_ > gl_->streamQuads) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gl_->streamQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
+        gl_->streamUsed = 0;
+    }
+    const size_t offset = gl_->streamUsed * sizeof(Quad);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(count_ * sizeof(Quad)), pending_.data());
+    gl_->streamUsed += count_;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
     const GLsizei stride = sizeof(QuadVertex);
-    glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
-    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
-    glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+    const char* base = reinterpret_cast<const char*>(offset);
     glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+                          base + offsetof(QuadVertex, position));
     glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+                          base + offsetof(QuadVertex, color));
     glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, texCoord)));
-    glDrawElements(GL_TRIANGLES, GLsizei(pending_.size() * 6), GL_UNSIGNED_SHORT, nullptr);
+                          base + offsetof(QuadVertex, texCoord));
+    if (gl_->quads) {
+        // A software rasteriser fills a quad as one rectangle, where two triangles cost it twice the edge work.
+        constexpr GLenum kQuads = 0x0007;  // GL_QUADS, desktop GL only
+        glDrawArrays(kQuads, 0, GLsizei(count_ * 4));
+    } else {
+        glDrawElements(GL_TRIANGLES, GLsizei(count_ * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
 }
 
 // Level i owns stencil bit i. Content of level i is drawn where bits 0..i are all set, so nested clips
@@ -313,14 +394,8 @@ void Renderer::endStencil()
 {
     flush();
     if (stencil_.empty()) return;
-    int index = static_cast<int>(stencil_.size()) - 1;
+    // The bit is free for the next clip at this depth, which clears it first.
     stencil_.pop_back();
-    if (index < kMaxStencilLevels && glReady()) {
-        // The bit is free for the next clip at this depth.
-        glStencilMask(1u << index);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-    }
     applyStencilState();
 }
 

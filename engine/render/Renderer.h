@@ -28,8 +28,9 @@ struct QuadVertex {
     Vec2 texCoord;
 };
 
+// Corners in order around the quad (bl, br, tr, tl): drawn as two triangles, or as one quad where GL has them.
 struct Quad {
-    QuadVertex bl, br, tl, tr;
+    QuadVertex bl, br, tr, tl;
 };
 
 // Collects quads in draw order and issues one draw call per run of equal texture,
@@ -48,7 +49,8 @@ public:
     bool usesGL() const { return useGL_; }
 
     // viewportPixels: the framebuffer size; designRect: the part of design space it shows.
-    // Draws into the framebuffer bound at this call and clears it (colour and stencil).
+    // Draws into the framebuffer bound at this call and clears its colour. The stencil is left alone: each clip
+    // clears the bit it uses before drawing its shape.
     void beginFrame(const Size& viewportPixels, const Rect& designRect, const Color4F& clearColor = {0, 0, 0, 1});
     // Where in the framebuffer the frame goes (pixels, origin bottom left), when it is not the whole of it: a
     // window keeps the frame's shape with bars around it. The whole framebuffer is still cleared. An empty
@@ -56,7 +58,21 @@ public:
     void setViewportRect(const Rect& pixels) { viewportRect_ = pixels; }
     const Rect& getViewportRect() const { return viewportRect_; }
     // texture null draws a plain colour; program null uses the default textured program.
-    void addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad);
+    void addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad)
+    {
+        *allocQuad(texture, program, blend) = quad;
+    }
+    // The next quad of the batch, to be filled in place by the caller before it calls the renderer again.
+    Quad* allocQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
+    {
+        if (texture != current_.texture.get() || program != current_.program.get() || blend != current_.blend) {
+            switchBatch(texture, program, blend);
+        } else if (count_ >= kMaxQuadsPerBatch) {
+            issue();
+        }
+        if (count_ == pending_.size()) pending_.resize(pending_.empty() ? 256 : pending_.size() * 2);
+        return &pending_[count_++];
+    }
     // A filled convex polygon (fan from the first point), one colour, drawn in the same batches as quads.
     void addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend);
     // Issues the pending batch now (clipping and render targets need the queue empty).
@@ -78,12 +94,14 @@ public:
     void pushRenderTarget(unsigned framebuffer, const Size& pixels, const Rect& designRect);
     void popRenderTarget();
     int renderTargetDepth() const { return static_cast<int>(targets_.size()); }
-    // Clears the current target's colour and stencil.
+    // Clears the current target's colour.
     void clear(const Color4F& color);
 
     // Figures of the last completed frame.
     int drawCalls() const { return lastDrawCalls_; }
     int quadsDrawn() const { return lastQuads_; }
+    // Bytes of the distinct textures the last completed frame drew from (four per pixel).
+    size_t textureBytesDrawn() const { return lastTextureBytes_; }
     // Figures since the last beginFrame (render textures drawn outside frames read these).
     int pendingDrawCalls() const { return drawCalls_; }
 
@@ -118,7 +136,12 @@ private:
         std::vector<StencilLevel> outerStencil;  // clips of the target underneath do not apply here
     };
 
+    // 16-bit indices address at most 65536 vertices, four per quad.
+    static constexpr size_t kMaxQuadsPerBatch = 16383;
+
+    void switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend);
     void issue();
+    bool batchIsPixelExact() const;
     bool glReady();
     void drawGL();
     void applyStencilState();
@@ -132,7 +155,11 @@ private:
     Rect viewportRect_;
     Rect designRect_;
     Batch current_;
-    std::vector<Quad> pending_;
+    std::vector<Quad> pending_;  // grown, never shrunk: only the first count_ are this batch's
+    size_t count_ = 0;
+    std::vector<const Texture2D*> frameTextures_;
+    size_t textureBytes_ = 0;
+    size_t lastTextureBytes_ = 0;
     std::vector<Target> targets_;
     std::vector<StencilLevel> stencil_;
     GLState* gl_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +14,7 @@ namespace engine {
 
 namespace {
 float g_contentScale = 1.f;
+std::atomic<size_t> g_residentBytes{0};
 }
 
 Texture2D::Texture2D() = default;
@@ -113,6 +116,31 @@ bool Texture2D::initEmpty(int width, int height)
     return upload(nullptr);
 }
 
+bool Texture2D::beginUpload(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        log("Failed to create texture '%dx%d': empty size.", width, height);
+        return false;
+    }
+    releaseGL();
+    width_ = width;
+    height_ = height;
+    premultiplied_ = true;
+    return upload(nullptr);
+}
+
+void Texture2D::uploadRows(const unsigned char* rgba, int firstRow, int rows)
+{
+    if (!rgba || !name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
+    rows = std::min(rows, height_ - firstRow);
+    if (firstRow < 0 || rows <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba + size_t(firstRow) * size_t(width_) * 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 bool Texture2D::upload(const unsigned char* rgba)
 {
     if (!GLContext::isCurrent()) return true;  // size only; nothing to draw with anyway
@@ -126,8 +154,9 @@ bool Texture2D::upload(const unsigned char* rgba)
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFilter_ = antiAlias_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -140,13 +169,27 @@ bool Texture2D::upload(const unsigned char* rgba)
     }
     name_ = id;
     generation_ = GLContext::generation();
+    g_residentBytes += size_t(width_) * size_t(height_) * 4;
     return true;
+}
+
+size_t Texture2D::residentBytes() { return g_residentBytes.load(); }
+
+void Texture2D::useNearestSampling(bool exact)
+{
+    int wanted = exact || !antiAlias_ ? GL_NEAREST : GL_LINEAR;
+    if (wanted == glFilter_) return;
+    glFilter_ = wanted;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wanted);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wanted);
 }
 
 void Texture2D::setAntiAliasTexParameters()
 {
+    antiAlias_ = true;
     if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
+    glFilter_ = GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -154,8 +197,10 @@ void Texture2D::setAntiAliasTexParameters()
 
 void Texture2D::setAliasTexParameters()
 {
+    antiAlias_ = false;
     if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
+    glFilter_ = GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -163,6 +208,7 @@ void Texture2D::setAliasTexParameters()
 
 void Texture2D::releaseGL()
 {
+    if (name_) g_residentBytes -= size_t(width_) * size_t(height_) * 4;
     if (name_ && generation_ == GLContext::generation() && GLContext::isCurrent()) {
         GLuint id = name_;
         glDeleteTextures(1, &id);

@@ -34,6 +34,11 @@ public:
     bool initWithData(const unsigned char* data, size_t size, const std::string& name);
     bool initWithPixels(const unsigned char* rgba, int width, int height, bool premultiplied = false);
     bool initEmpty(int width, int height);
+    // Uploads in parts, so a large picture can reach GL over several frames: beginUpload makes the GL texture
+    // (contents undefined) for premultiplied pixels of that size; uploadRows sends rows [firstRow, firstRow +
+    // rows) of the whole picture (top row first). Without a context only the size is kept.
+    bool beginUpload(int width, int height);
+    void uploadRows(const unsigned char* rgba, int firstRow, int rows);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -46,6 +51,12 @@ public:
     // Linear (default) or nearest filtering; applies to the GL texture at once.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
+    bool isAntiAlias() const { return antiAlias_; }
+    // Renderer, with this texture bound: nearest sampling for a draw that shows texels one to one (where linear
+    // filtering would change nothing but sub-pixel softening), else the texture's own filtering.
+    void useNearestSampling(bool exact);
+    // Bytes of every texture uploaded to GL and not yet released (four per pixel).
+    static size_t residentBytes();
 
     // The factor between pixels and design units (1.0 for the full-size folder, 0.5 for half size).
     // The director forwards its own value here; sprites size themselves with it.
@@ -61,6 +72,8 @@ private:
     unsigned name_ = 0;
     unsigned generation_ = 0;
     bool premultiplied_ = true;
+    bool antiAlias_ = true;
+    int glFilter_ = 0;  // the filter the GL texture has now
 };
 
 } // namespace engine

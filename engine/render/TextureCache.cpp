@@ -3,7 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/GLContext.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace engine {
@@ -97,27 +99,84 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         // Remember the main-thread half under the job's key; several requests for one file share the decode.
         waiting_[key].push_back([this, pending](std::shared_ptr<Image> image, std::string error) {
-            --pendingAsync_;
-            Texture2D* texture = nullptr;
+            auto deliver = [this, pending](Texture2D* texture) {
+                --pendingAsync_;
+                if (pending->callback) pending->callback(texture);
+            };
             auto again = textures_.find(pending->key);
             if (again != textures_.end()) {
-                texture = again->second.get();
+                deliver(again->second.get());
             } else if (image) {
-                auto* created = new Texture2D();
-                if (created->initWithImage(*image)) {
-                    textures_[pending->key] = created;
-                    texture = created;
-                } else {
-                    log("Failed to load texture '%s': upload failed.", pending->file.c_str());
-                }
-                created->release();
+                queueUpload(pending->key, pending->file, image, deliver);
             } else {
                 log("Failed to load texture '%s': %s.", pending->file.c_str(), error.c_str());
+                deliver(nullptr);
             }
-            if (pending->callback) pending->callback(texture);
         });
     }
     wake_.notify_one();
+}
+
+void TextureCache::queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
+                               std::function<void(Texture2D*)> done)
+{
+    for (const auto& upload : uploads_) {
+        if (upload->key == key) {
+            upload->done.push_back(std::move(done));
+            return;
+        }
+    }
+    auto upload = std::make_shared<Upload>();
+    upload->key = key;
+    upload->file = file;
+    upload->image = std::move(image);
+    upload->done.push_back(std::move(done));
+    uploads_.push_back(upload);
+    if (uploads_.size() == 1) pumpUploads();
+}
+
+// Sends at most kUploadBytesPerFrame of the waiting pictures' rows, then waits for the next frame's drain of the
+// main-thread queue. A picture is stored and handed out once its last rows are sent.
+void TextureCache::pumpUploads()
+{
+    pumpPosted_ = false;
+    size_t budget = kUploadBytesPerFrame;
+    while (!uploads_.empty() && budget > 0) {
+        std::shared_ptr<Upload> upload = uploads_.front();
+        Image& image = *upload->image;
+        bool failed = false;
+        // Making a texture's storage costs about as much as a band: a new one starts a frame of its own.
+        if (!upload->texture && budget < kUploadBytesPerFrame && GLContext::isCurrent()) break;
+        if (!upload->texture) {
+            auto* created = new Texture2D();
+            bool ok = GLContext::isCurrent() ? created->beginUpload(image.width, image.height)
+                                             : created->initWithImage(image);  // size only, nothing to send
+            if (ok) upload->texture = created;
+            created->release();
+            failed = !ok;
+        }
+        if (!failed && GLContext::isCurrent() && upload->nextRow < image.height) {
+            const size_t rowBytes = size_t(image.width) * 4;
+            int rows = int(std::max<size_t>(1, budget / rowBytes));
+            rows = std::min(rows, image.height - upload->nextRow);
+            upload->texture->uploadRows(image.rgba.data(), upload->nextRow, rows);
+            upload->nextRow += rows;
+            budget -= std::min(budget, size_t(rows) * rowBytes);
+            if (upload->nextRow < image.height) break;  // the rest next frame
+        }
+        uploads_.pop_front();
+        Texture2D* texture = failed ? nullptr : upload->texture.get();
+        if (texture) {
+            textures_[upload->key] = upload->texture;
+        } else {
+            log("Failed to load texture '%s': upload failed.", upload->file.c_str());
+        }
+        for (auto& done : upload->done) done(texture);
+    }
+    if (!uploads_.empty() && !pumpPosted_) {
+        pumpPosted_ = true;
+        MainThreadQueue::instance().post([this]() { pumpUploads(); });
+    }
 }
 
 void TextureCache::workerLoop()

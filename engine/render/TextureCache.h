@@ -28,6 +28,8 @@ public:
     Texture2D* addImage(const std::string& file);
     // Decodes on a worker thread; upload and the callback happen on the main thread when the director drains
     // the main-thread queue. The target is retained until then. The callback receives null on failure.
+    // Uploads are spread over frames, at most kUploadBytesPerFrame of pixels in one (a large sheet takes a
+    // few frames; the callback comes with its last rows), so loading never stalls a frame.
     template <class T>
     void addImageAsync(const std::string& file, T* target, void (T::*fn)(Texture2D*))
     {
@@ -54,6 +56,9 @@ public:
     // Blocks until the worker has decoded everything queued (tests; the callbacks still wait for the drain).
     void waitForAsyncDecodes();
 
+    // Pixels sent to GL per frame at most (one row band at least), by bytes so every run spreads them alike.
+    static constexpr size_t kUploadBytesPerFrame = 2u << 20;
+
 private:
     TextureCache();
     ~TextureCache();
@@ -66,10 +71,24 @@ private:
         int maxSide = 0;  // asked on the main thread: the worker cannot ask GL
         std::shared_ptr<const std::vector<unsigned char>> bytes;  // decoded instead of reading fullPath
     };
+    // A decoded picture on its way to GL, band by band, and everyone waiting for it.
+    struct Upload {
+        std::string key;
+        std::string file;
+        std::shared_ptr<Image> image;
+        RefPtr<Texture2D> texture;
+        int nextRow = 0;
+        std::vector<std::function<void(Texture2D*)>> done;
+    };
+    void queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
+                     std::function<void(Texture2D*)> done);
+    void pumpUploads();
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     size_t pendingAsync_ = 0;
     unsigned dataJobs_ = 0;
+    std::deque<std::shared_ptr<Upload>> uploads_;  // main thread only
+    bool pumpPosted_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -15,6 +15,11 @@ namespace {
 
 unsigned long long g_arrival = 0;
 
+// The node whose children are being visited, and whether its children's ancestry is plain: lets each child
+// know its displayed colour without walking up the tree.
+const Node* g_visiting = nullptr;
+bool g_visitingPlain = true;
+
 // Exact values at multiples of 90 degrees, so 180-degree turns map points exactly.
 void sinCosDegrees(float degrees, double& s, double& c)
 {
@@ -172,11 +177,13 @@ void Node::setLocalZOrder(int localZOrder)
 void Node::setPosition(const Vec2& position)
 {
     position_ = position;
+    transformDirty_ = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchor)
 {
     anchorPoint_ = anchor;
+    transformDirty_ = true;
 }
 
 Vec2 Node::getAnchorPointInPoints() const
@@ -187,6 +194,7 @@ Vec2 Node::getAnchorPointInPoints() const
 void Node::setContentSize(const Size& size)
 {
     contentSize_ = size;
+    transformDirty_ = true;  // the anchor is a share of the size
 }
 
 uint8_t Node::getDisplayedOpacity() const
@@ -274,13 +282,15 @@ void Node::cleanup()
     }
 }
 
-AffineTransform Node::getNodeToParentTransform() const
+const AffineTransform& Node::getNodeToParentTransform() const
 {
-    double s, c;
-    sinCosDegrees(rotation_, s, c);
-    double turn;
+    if (!transformDirty_) return transform_;
+    transformDirty_ = false;
+    double s = 0, c = 1;
+    if (rotation_ != 0.f) sinCosDegrees(rotation_, s, c);
+    double turn = 1;
     double unused;
-    sinCosDegrees(rotationY_, unused, turn);
+    if (rotationY_ != 0.f) sinCosDegrees(rotationY_, unused, turn);
     // Clockwise on screen with y up: x' = c*x + s*y, y' = -s*x + c*y.
     double sx = scaleX_ * turn;
     double sy = scaleY_;
@@ -291,7 +301,7 @@ AffineTransform Node::getNodeToParentTransform() const
         px += anchor.x;
         py += anchor.y;
     }
-    AffineTransform t;
+    AffineTransform& t = transform_;
     t.a = static_cast<float>(a);
     t.b = static_cast<float>(b);
     t.c = static_cast<float>(cc);
@@ -428,20 +438,39 @@ void Node::resume()
     Director::getInstance()->getActionManager()->resumeTarget(this);
 }
 
+bool Node::ancestryIsPlain() const
+{
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p->cascadeColor_ && p->color_ != Color3B::white()) return false;
+        if (p->cascadeOpacity_ && p->opacity_ != 255) return false;
+    }
+    return true;
+}
+
+// The parent holds the node through the whole visit (drawing never changes the tree), so no count is taken.
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
 {
     if (!visible_) return;
     AffineTransform world = parentToWorld.concat(getNodeToParentTransform());
-    retain();
+    plainAncestry_ = g_visiting && g_visiting == parent_ ? g_visitingPlain : ancestryIsPlain();
+    const Node* outer = g_visiting;
+    const bool outerPlain = g_visitingPlain;
+    g_visiting = this;
+    g_visitingPlain = plainAncestry_ && (!cascadeColor_ || color_ == Color3B::white()) &&
+                      (!cascadeOpacity_ || opacity_ == 255);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         children_[i]->visit(renderer, world);
     }
+    const bool childrenPlain = g_visitingPlain;
     draw(renderer, world);
+    g_visiting = this;  // a draw may visit other trees (render textures)
+    g_visitingPlain = childrenPlain;
     for (; i < children_.size(); ++i) {
         children_[i]->visit(renderer, world);
     }
-    release();
+    g_visiting = outer;
+    g_visitingPlain = outerPlain;
 }
 
 void Node::walkInVisitOrder(const std::function<void(Node*)>& fn)

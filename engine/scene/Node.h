@@ -63,22 +63,46 @@ public:
     Vec2 getAnchorPointInPoints() const;
     // When set, the position is where the node's bottom-left corner goes (rotation and scale still
     // pivot on the anchor). Layers and scenes set it.
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPointForPosition_ = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore)
+    {
+        ignoreAnchorPointForPosition_ = ignore;
+        transformDirty_ = true;
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
-    virtual void setScale(float scale) { scaleX_ = scaleY_ = scale; }
-    virtual void setScaleX(float scaleX) { scaleX_ = scaleX; }
-    virtual void setScaleY(float scaleY) { scaleY_ = scaleY; }
+    virtual void setScale(float scale)
+    {
+        scaleX_ = scaleY_ = scale;
+        transformDirty_ = true;
+    }
+    virtual void setScaleX(float scaleX)
+    {
+        scaleX_ = scaleX;
+        transformDirty_ = true;
+    }
+    virtual void setScaleY(float scaleY)
+    {
+        scaleY_ = scaleY;
+        transformDirty_ = true;
+    }
     // Uniform scale (the x scale when they differ).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees)
+    {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     float getRotation() const { return rotation_; }
     // Turn about the node's vertical axis through the anchor, drawn orthographically: local x is
     // scaled by cos(angle) (90 degrees shows edge-on, 180 mirrors).
-    virtual void setRotationY(float degrees) { rotationY_ = degrees; }
+    virtual void setRotationY(float degrees)
+    {
+        rotationY_ = degrees;
+        transformDirty_ = true;
+    }
     float getRotationY() const { return rotationY_; }
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
@@ -117,8 +141,8 @@ public:
     // Stops this node's actions and timers and those of all its descendants.
     virtual void cleanup();
 
-    // Geometry.
-    AffineTransform getNodeToParentTransform() const;
+    // Geometry. The node-to-parent transform is kept until a property it depends on changes.
+    const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -188,6 +212,11 @@ public:
     void walkInVisitOrder(const std::function<void(Node*)>& fn);
 
 protected:
+    // Inside draw(): the displayed colour and opacity, worked out once per visit (the walk up the ancestors is
+    // skipped when none of them tints or fades).
+    Color3B drawColor() const { return plainAncestry_ ? color_ : getDisplayedColor(); }
+    uint8_t drawOpacity() const { return plainAncestry_ ? opacity_ : getDisplayedOpacity(); }
+
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
 
@@ -214,6 +243,14 @@ protected:
     std::string name_;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
+
+private:
+    bool ancestryIsPlain() const;
+
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
+    // Set by visit: no ancestor passes a colour other than white or an opacity other than full down to this node.
+    bool plainAncestry_ = false;
 };
 
 } // namespace engine

@@ -142,6 +142,7 @@ void Sprite::setTexture(Texture2D* texture)
     offsetInPixels_ = Vec2();
     fileName_.clear();
     texture_ = texture;
+    geometryDirty_ = true;
     if (!texture) return;
     float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
     float needW = rectRotated_ ? rect_.size.height : rect_.size.width;
@@ -162,6 +163,7 @@ void Sprite::setTextureRect(const Rect& rectInPixels)
 
 void Sprite::setTextureRect(const Rect& rectInPixels, bool rotated, const Size& untrimmedSizeInPixels)
 {
+    geometryDirty_ = true;
     rect_ = rectInPixels;
     rectRotated_ = rotated;
     untrimmedInPixels_ = (untrimmedSizeInPixels.width > 0.f && untrimmedSizeInPixels.height > 0.f)
@@ -175,9 +177,12 @@ void Sprite::updateContentSizeFromRect()
     setContentSize(untrimmedInPixels_ / Texture2D::getContentScaleFactor());
 }
 
-Quad Sprite::buildQuad(const AffineTransform& nodeToWorld) const
+void Sprite::updateGeometry() const
 {
     const float scale = Texture2D::getContentScaleFactor();
+    geometryDirty_ = false;
+    geometryScale_ = scale;
+    geometryTexture_ = texture_.get();
     const Size untrimmed = untrimmedInPixels_ / scale;
     const float qw = rect_.size.width / scale;
     const float qh = rect_.size.height / scale;
@@ -186,7 +191,10 @@ Quad Sprite::buildQuad(const AffineTransform& nodeToWorld) const
     float y0 = (untrimmed.height - qh) / 2.f + offsetInPixels_.y / scale;
     if (flippedX_) x0 = untrimmed.width - (x0 + qw);
     if (flippedY_) y0 = untrimmed.height - (y0 + qh);
-    const float x1 = x0 + qw, y1 = y0 + qh;
+    x0_ = x0;
+    y0_ = y0;
+    x1_ = x0 + qw;
+    y1_ = y0 + qh;
 
     TextureRegion region(texture_.get(), rect_, rectRotated_);
     Vec2 tl = region.texCoord(0.f, 0.f);
@@ -201,13 +209,35 @@ Quad Sprite::buildQuad(const AffineTransform& nodeToWorld) const
         std::swap(tl, bl);
         std::swap(tr, br);
     }
+    uvBL_ = bl;
+    uvBR_ = br;
+    uvTL_ = tl;
+    uvTR_ = tr;
+}
+
+void Sprite::writeQuad(Quad& quad, const AffineTransform& m, const Color4B& color) const
+{
+    if (geometryDirty_ || geometryScale_ != Texture2D::getContentScaleFactor() || geometryTexture_ != texture_.get())
+        updateGeometry();
+    // The same arithmetic as AffineTransform::apply on each corner, with the shared products taken once.
+    const float ax0 = m.a * x0_, ax1 = m.a * x1_, bx0 = m.b * x0_, bx1 = m.b * x1_;
+    const float cy0 = m.c * y0_, cy1 = m.c * y1_, dy0 = m.d * y0_, dy1 = m.d * y1_;
+    quad.bl.position = Vec2(ax0 + cy0 + m.tx, bx0 + dy0 + m.ty);
+    quad.br.position = Vec2(ax1 + cy0 + m.tx, bx1 + dy0 + m.ty);
+    quad.tl.position = Vec2(ax0 + cy1 + m.tx, bx0 + dy1 + m.ty);
+    quad.tr.position = Vec2(ax1 + cy1 + m.tx, bx1 + dy1 + m.ty);
+    quad.bl.color = quad.br.color = quad.tl.color = quad.tr.color = color;
+    quad.bl.texCoord = uvBL_;
+    quad.br.texCoord = uvBR_;
+    quad.tl.texCoord = uvTL_;
+    quad.tr.texCoord = uvTR_;
+}
+
+Quad Sprite::buildQuad(const AffineTransform& nodeToWorld) const
+{
     bool premultiplied = !texture_ || texture_->hasPremultipliedAlpha();
-    Color4B color = Renderer::vertexColor(getDisplayedColor(), getDisplayedOpacity(), premultiplied);
     Quad quad;
-    quad.bl = {nodeToWorld.apply(Vec2(x0, y0)), color, bl};
-    quad.br = {nodeToWorld.apply(Vec2(x1, y0)), color, br};
-    quad.tl = {nodeToWorld.apply(Vec2(x0, y1)), color, tl};
-    quad.tr = {nodeToWorld.apply(Vec2(x1, y1)), color, tr};
+    writeQuad(quad, nodeToWorld, Renderer::vertexColor(getDisplayedColor(), getDisplayedOpacity(), premultiplied));
     return quad;
 }
 
@@ -215,7 +245,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
 {
     // A sprite with a rectangle but no picture is a plain block of its colour.
     if (!texture_ && (rect_.size.width <= 0.f || rect_.size.height <= 0.f)) return;
-    renderer.addQuad(texture_.get(), program_.get(), blend_, buildQuad(nodeToWorld));
+    bool premultiplied = !texture_ || texture_->hasPremultipliedAlpha();
+    Color4B color = Renderer::vertexColor(drawColor(), drawOpacity(), premultiplied);
+    writeQuad(*renderer.allocQuad(texture_.get(), program_.get(), blend_), nodeToWorld, color);
 }
 
 }  // namespace engine

@@ -57,9 +57,17 @@ public:
     bool isTextureRectRotated() const { return rectRotated_; }
 
     // Mirror left to right / top to bottom about the centre (the content size does not change).
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedX(bool flipped)
+    {
+        flippedX_ = flipped;
+        geometryDirty_ = true;
+    }
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedY(bool flipped)
+    {
+        flippedY_ = flipped;
+        geometryDirty_ = true;
+    }
     bool isFlippedY() const { return flippedY_; }
 
     // Null: the renderer's default textured program. The sprite holds the program.
@@ -74,6 +82,9 @@ public:
 
 private:
     void updateContentSizeFromRect();
+    // The quad's corners in node space and their texture coordinates, kept until the picture or flips change.
+    void updateGeometry() const;
+    void writeQuad(Quad& quad, const AffineTransform& nodeToWorld, const Color4B& color) const;
 
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> frame_;
@@ -86,6 +97,12 @@ private:
     bool flippedY_ = false;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     std::string fileName_;
+
+    mutable bool geometryDirty_ = true;
+    mutable float geometryScale_ = 0.f;  // content scale factor the geometry was worked out for
+    mutable const Texture2D* geometryTexture_ = nullptr;
+    mutable float x0_ = 0.f, y0_ = 0.f, x1_ = 0.f, y1_ = 0.f;
+    mutable Vec2 uvBL_, uvBR_, uvTL_, uvTR_;
 };
 
 } // namespace engine

@@ -50,14 +50,15 @@ int touchIdFor(SDL_FingerID finger, bool create)
 
 }  // namespace
 
-std::unique_ptr<Window> Window::create(const std::string& title, int frameWidth, int frameHeight)
+std::unique_ptr<Window> Window::create(const std::string& title, int frameWidth, int frameHeight,
+                                       const WindowOptions& options)
 {
     std::unique_ptr<Window> window(new Window());
-    if (!window->init(title, frameWidth, frameHeight)) return nullptr;
+    if (!window->init(title, frameWidth, frameHeight, options)) return nullptr;
     return window;
 }
 
-bool Window::init(const std::string& title, int frameWidth, int frameHeight)
+bool Window::init(const std::string& title, int frameWidth, int frameHeight, const WindowOptions& options)
 {
     if (frameWidth <= 0 || frameHeight <= 0) {
         log("Failed to open window: frame size %dx%d.", frameWidth, frameHeight);
@@ -72,13 +73,11 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight)
         log("Failed to open window: %s.", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // clipping nodes
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.stencil ? 8 : 0);  // clipping nodes
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // nothing is depth tested; a software rasteriser pays for one
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     static bool glLoaded = false;
     if (!glLoaded) {
@@ -101,14 +100,26 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight)
         return false;
     }
     window_ = window;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = nullptr;
+    if (options.desktopGL) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        context = SDL_GL_CreateContext(window);
+    }
+    if (!context) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        context = SDL_GL_CreateContext(window);
+    }
     if (!context) {
         log("Failed to open window: no OpenGL ES 2 context (%s).", SDL_GetError());
         return false;
     }
     context_ = context;
     SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(1);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     GLContext::markCurrent(true);
     renderer_.reset(new Renderer(true));
     updateViewport();

@@ -10,7 +10,18 @@ namespace engine {
 
 class Renderer;
 
-// The desktop surface: an SDL2 window with an OpenGL ES 2.0 context, portrait, scaled down to fit the screen
+// How the window's surface is set up.
+struct WindowOptions {
+    // Off: frames are shown as soon as drawn (benchmarks); on: presenting waits for the display.
+    bool vsync = true;
+    // Clipping nodes need one; a program that never clips can do without it.
+    bool stencil = true;
+    // A desktop OpenGL context where the system has one (the renderer speaks the ES 2.0 subset there and can
+    // draw quads as such); OpenGL ES 2.0 otherwise, or when this is off.
+    bool desktopGL = true;
+};
+
+// The desktop surface: an SDL2 window with a GL context (see WindowOptions), portrait, scaled down to fit the screen
 // while keeping the asked aspect ratio. It feeds the director: the drawable size it opens with is the frame
 // size for good; a resized window shows that frame as large as fits, centred, with bars on the other sides
 // (never stretched), and mouse and touch positions are mapped through it, so they become touches Escape and Backspace the back key (Backspace edits text while an edit box has the
@@ -19,8 +30,9 @@ class Renderer;
 class Window {
 public:
     // frameWidth x frameHeight is the wished drawable size in pixels; the window shrinks (never grows) to fit
-    // the usable screen. Null and a log line when there is no display or no GLES2 context.
-    static std::unique_ptr<Window> create(const std::string& title, int frameWidth, int frameHeight);
+    // the usable screen. Null and a log line when there is no display or no GL context.
+    static std::unique_ptr<Window> create(const std::string& title, int frameWidth, int frameHeight,
+                                          const WindowOptions& options = WindowOptions());
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -56,7 +68,7 @@ public:
 
 private:
     Window() = default;
-    bool init(const std::string& title, int frameWidth, int frameHeight);
+    bool init(const std::string& title, int frameWidth, int frameHeight, const WindowOptions& options);
     void handleEvent(const void* event);
     void updateViewport();
 

@@ -196,6 +196,22 @@ TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
     std::filesystem::remove_all(dir);
 }
 
+TEST(RunnerScript, StatsGiveTheLastDrawnFramesFigures)
+{
+    RunResult run = runScript("stats\nlaunch\nseconds 8\nstats\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 4u);
+    rapidjson::Document before = parse(run.out[0]);
+    EXPECT_EQ(before["drawCalls"].GetInt(), 0);  // nothing drawn yet
+    EXPECT_EQ(before["quads"].GetInt(), 0);
+    rapidjson::Document menu = parse(run.out[3]);
+    const int calls = menu["drawCalls"].GetInt();
+    EXPECT_GE(calls, 1);
+    EXPECT_GE(menu["quads"].GetInt(), calls);
+    EXPECT_GT(menu["textureBytes"].GetUint64(), 0u);
+    EXPECT_GE(menu["residentTextureBytes"].GetUint64(), menu["textureBytes"].GetUint64());
+}
+
 TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
 {
     // While the players choose, the tap keys confirm their characters (the carousels' confirm zones, the top

@@ -8,6 +8,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
+#include <GLES2/gl2.h>
+
 using namespace engine;
 using zxtest::colorNear;
 
@@ -131,6 +133,64 @@ TEST(RendererPixels, QuadsLandWhereTheirCornersSayWithTextureOrientationAndOpaci
     EXPECT_TRUE(colorNear(gl->pixelAt(80, 110), Color4B(255, 255, 255, 255)));
     EXPECT_TRUE(colorNear(gl->pixelAt(20, 160), Color4B(128, 0, 0, 255)));
     EXPECT_EQ(renderer.drawCalls(), 3);
+    AutoreleasePool::instance().drain();
+}
+
+// A picture laid texel for texel on the pixel grid is sampled nearest (the same colours, less work); scaled,
+// shifted by part of a pixel or turned, it keeps the texture's linear filtering.
+TEST(RendererPixels, OneToOneQuadsOnThePixelGridSampleNearest)
+{
+    ZX_REQUIRE_GL(gl, kW, kH);
+    Renderer renderer(true);
+    std::vector<unsigned char> png = zxtest::quadrantsPNG(8, 8, kRed, kGreen, kBlue, Color4B(255, 255, 255, 255));
+    RefPtr<Texture2D> texture = Texture2D::createWithData(png.data(), png.size());
+    ASSERT_TRUE(texture);
+    const Color4B white(255, 255, 255, 255);
+    struct Case {
+        const char* name;
+        Rect rect;
+        bool mirrored;
+        GLint filter;
+    };
+    const Case cases[] = {
+        {"one to one on whole pixels", Rect(20, 30, 8, 8), false, GL_NEAREST},
+        {"mirrored, still one to one", Rect(20, 30, 8, 8), true, GL_NEAREST},
+        {"half a pixel off the grid", Rect(20.5f, 30, 8, 8), false, GL_LINEAR},
+        {"scaled up", Rect(20, 30, 16, 16), false, GL_LINEAR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        begin(renderer);
+        Quad q = quadFor(c.rect, white);
+        if (c.mirrored) {
+            std::swap(q.bl.texCoord, q.br.texCoord);
+            std::swap(q.tl.texCoord, q.tr.texCoord);
+        }
+        renderer.addQuad(texture.get(), nullptr, BlendFunc::alphaPremultiplied(), q);
+        renderer.endFrame();
+        GLint filter = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->getName());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+        EXPECT_EQ(filter, c.filter);
+    }
+    // Nearest on the grid shows exactly the texels linear filtering would: each pixel keeps its quadrant.
+    begin(renderer);
+    renderer.addQuad(texture.get(), nullptr, BlendFunc::alphaPremultiplied(), quadFor(Rect(20, 30, 8, 8), white));
+    renderer.endFrame();
+    EXPECT_EQ(gl->pixelAt(23, 37), kRed);
+    EXPECT_EQ(gl->pixelAt(24, 37), kGreen);
+    EXPECT_EQ(gl->pixelAt(23, 30), kBlue);
+    EXPECT_EQ(gl->pixelAt(24, 30), white);
+    // A texture asked to be aliased stays nearest wherever it is drawn.
+    texture->setAliasTexParameters();
+    begin(renderer);
+    renderer.addQuad(texture.get(), nullptr, BlendFunc::alphaPremultiplied(), quadFor(Rect(20, 30, 16, 16), white));
+    renderer.endFrame();
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->getName());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(filter, GL_NEAREST);
+    EXPECT_EQ(renderer.textureBytesDrawn(), size_t(8 * 8 * 4));
     AutoreleasePool::instance().drain();
 }
 

@@ -233,6 +233,47 @@ TEST_F(TextureCacheTest, DownloadedBytesDecodeOnTheWorkerAndOnlyAPictureIsKept)
     cache->removeAllTextures();
 }
 
+// A large picture reaches GL in row bands over several frames, so no frame carries its whole upload; it is
+// handed out only when complete, with every band in its place.
+TEST_F(TextureCacheTest, LargeAsyncUploadsAreSpreadOverFramesAndArriveWhole)
+{
+    ZX_REQUIRE_GL(gl, 8, 8);
+    // Top half red, bottom half blue: 2.5 times the bytes one frame may send.
+    const int w = 1024, h = int(TextureCache::kUploadBytesPerFrame / (w * 4)) * 5 / 2;
+    zxtest::writeFile(folder_.file("tall.png"), zxtest::quadrantsPNG(w, h, Color4B(255, 0, 0, 255),
+                                                                    Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255),
+                                                                    Color4B(0, 0, 255, 255)));
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Receiver> receiver(new Receiver());
+    receiver->release();
+    cache->addImageAsync("tall.png", receiver.get(), &Receiver::loaded);
+    cache->waitForAsyncDecodes();
+    int frames = 0;
+    while (receiver->calls == 0 && frames < 10) {
+        drainFrames();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);  // ceil(2.5) frames of bands
+    ASSERT_EQ(receiver->calls, 1);
+    ASSERT_NE(receiver->last, nullptr);
+    EXPECT_EQ(cache->pendingAsyncLoads(), 0u);
+
+    // Read the texture back through a framebuffer: the first and last rows are where they belong.
+    GLuint fbo = 0;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, receiver->last->getName(), 0);
+    unsigned char first[4] = {0}, last[4] = {0};
+    glReadPixels(5, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, first);
+    glReadPixels(5, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, last);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &fbo);
+    EXPECT_EQ(Color4B(first[0], first[1], first[2], first[3]), Color4B(255, 0, 0, 255));  // texture row 0: top
+    EXPECT_EQ(Color4B(last[0], last[1], last[2], last[3]), Color4B(0, 0, 255, 255));
+}
+
 TEST(GLProgramCache, StoresByKeyAndRetains)
 {
     GLProgramCache* cache = GLProgramCache::getInstance();

@@ -177,6 +177,54 @@ TEST(Node, TransformTable)
     }
 }
 
+// The node-to-parent transform is kept between changes: every property it depends on must drop it.
+TEST(Node, EveryGeometryChangeShowsInTheCachedTransform)
+{
+    struct Change {
+        const char* what;
+        void (*apply)(Node*);
+    };
+    const Change changes[] = {
+        {"position", [](Node* n) { n->setPosition(7, -3); }},
+        {"position x", [](Node* n) { n->setPositionX(9); }},
+        {"position y", [](Node* n) { n->setPositionY(11); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(1, 0.25f)); }},
+        {"content size moves the anchor", [](Node* n) { n->setContentSize(Size(80, 10)); }},
+        {"scale", [](Node* n) { n->setScale(2); }},
+        {"scale x", [](Node* n) { n->setScaleX(-1); }},
+        {"scale y", [](Node* n) { n->setScaleY(3); }},
+        {"rotation", [](Node* n) { n->setRotation(30); }},
+        {"rotation back to zero", [](Node* n) { n->setRotation(0); }},
+        {"turn about Y", [](Node* n) { n->setRotationY(60); }},
+        {"ignore anchor", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+    };
+    auto base = [](Node* n) {
+        n->setContentSize(Size(40, 20));
+        n->setAnchorPoint(Vec2(0.5f, 0.5f));
+        n->setPosition(100, 200);
+        n->setRotation(45);
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        RefPtr<Node> used = Node::create();
+        base(used.get());
+        AffineTransform before = used->getNodeToParentTransform();  // computed and kept
+        (void)before;
+        change.apply(used.get());
+        RefPtr<Node> fresh = Node::create();
+        base(fresh.get());
+        change.apply(fresh.get());
+        const AffineTransform& got = used->getNodeToParentTransform();
+        const AffineTransform& want = fresh->getNodeToParentTransform();
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        EXPECT_EQ(got.d, want.d);
+        EXPECT_EQ(got.tx, want.tx);
+        EXPECT_EQ(got.ty, want.ty);
+    }
+}
+
 TEST(Node, BoundingBoxIsInParentSpace)
 {
     RefPtr<Node> node = Node::create();

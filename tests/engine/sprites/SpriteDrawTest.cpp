@@ -102,6 +102,45 @@ TEST_F(SpriteDrawing, RotatedFramesColourOpacityAndOneBatchPerSheet)
     EXPECT_EQ(renderer_->drawCalls(), 1);
 }
 
+// Drawing takes the colour and opacity the ancestors pass down, and follows them when they change back.
+TEST_F(SpriteDrawing, AncestorsTintAndFadeWhatTheirSpritesDraw)
+{
+    ZX_NEED_GL();
+    Node* root = Node::create();
+    Node* group = Node::create();
+    Node* inner = Node::create();
+    root->addChild(group);
+    group->addChild(inner);
+    Sprite* plain = Sprite::createWithSpriteFrameName("quad.png");
+    Sprite* deep = Sprite::createWithSpriteFrameName("quad.png");
+    for (Sprite* s : {plain, deep}) {
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setScale(4.f);
+    }
+    plain->setPosition(20, 20);
+    deep->setPosition(120, 20);
+    root->addChild(plain);
+    inner->addChild(deep);
+    group->setColor(Color3B(0, 255, 255));
+    inner->setOpacity(128);
+    show(root);
+    EXPECT_TRUE(colorNear(at(76, 28), kWhite));                    // outside the group: untouched
+    EXPECT_TRUE(colorNear(at(176, 28), Color4B(0, 128, 128, 255)));  // white, cyan, half faded over black
+    EXPECT_TRUE(colorNear(at(128, 76), Color4B(0, 0, 0, 255)));      // red under cyan
+
+    group->setColor(Color3B(255, 255, 255));
+    inner->setOpacity(255);
+    frame();
+    EXPECT_TRUE(colorNear(at(176, 28), kWhite));
+    EXPECT_TRUE(colorNear(at(128, 76), kRed));
+
+    // A colour that does not cascade stays on its node.
+    group->setColor(Color3B(0, 0, 255));
+    group->setCascadeColorEnabled(false);
+    frame();
+    EXPECT_TRUE(colorNear(at(128, 76), kRed));
+}
+
 TEST_F(SpriteDrawing, SpriteWithoutPictureIsABlockOfItsColour)
 {
     ZX_NEED_GL();
