@@ -31,6 +31,7 @@ struct RunnerOptions {
     std::string mode;          // practice | local | online ("" leaves the game's own)
     float demoSeconds = 10.0f;
     float windowSeconds = 0.0f;  // > 0: the window closes by itself after that long (smoke runs)
+    bool frameLog = false;       // window: the longest main-thread frame of each scene on standard error
     bool simulate = false;     // a balance simulation: like a script, fresh saved state and a fixed clock
     // The desktop host (a Java VM with the host classes): its settings and online play.
     bool noHost = false;

@@ -13,7 +13,46 @@
 #include "engine/window/Window.h"
 #include "host/JavaHost.h"
 
+#include <cxxabi.h>
+#include <typeinfo>
 #include <vector>
+
+namespace {
+
+// The running scene by the class of its main layer, as the frame log names it.
+std::string runningSceneName()
+{
+    engine::Node* layer = Common::getMainLayer();
+    if (layer == nullptr) {
+        return engine::Director::getInstance()->getRunningScene() ? "scene" : "none";
+    }
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*layer).name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : typeid(*layer).name();
+    std::free(name);
+    return result;
+}
+
+// A run of frames of one scene and the longest of them (a frame counts for the scene running at its end).
+struct SceneFrames {
+    std::string scene;
+    int frames = 0;
+    int longestAt = 0;
+    double longest = 0;
+    double longestPresent = 0;
+
+    void print() const
+    {
+        if (frames == 0) return;
+        std::fprintf(stderr,
+                     "zantrix-runner: frames %s: %d, longest %.2f ms (frame %d; %.2f ms in the game's frame, "
+                     "%.2f ms presenting)\n",
+                     scene.c_str(), frames, (longest + longestPresent) * 1e3, longestAt, longest * 1e3,
+                     longestPresent * 1e3);
+    }
+};
+
+} // namespace
 
 bool Runner::windowAvailable()
 {
@@ -78,6 +117,22 @@ int Runner::runWindow()
         return true;
     });
     std::fprintf(stderr, "zantrix-runner: %s\n", PlayerKeys::summary());
+    auto sceneFrames = std::make_shared<SceneFrames>();
+    if (options_.frameLog) {
+        window->setFrameTimeCallback([sceneFrames](double frame, double present) {
+            const std::string scene = runningSceneName();
+            if (scene != sceneFrames->scene) {
+                sceneFrames->print();
+                *sceneFrames = SceneFrames{scene};
+            }
+            ++sceneFrames->frames;
+            if (frame + present > sceneFrames->longest + sceneFrames->longestPresent) {
+                sceneFrames->longest = frame;
+                sceneFrames->longestPresent = present;
+                sceneFrames->longestAt = sceneFrames->frames;
+            }
+        });
+    }
     const double closeAt = options_.windowSeconds > 0 ? engine::Clock::nowSeconds() + options_.windowSeconds : 0;
     window->runLoop([this, &pending, &window, closeAt] {
         if (closeAt > 0 && engine::Clock::nowSeconds() >= closeAt) {
@@ -94,6 +149,7 @@ int Runner::runWindow()
         }
         pending.clear();
     });
+    sceneFrames->print();
     director->setRenderer(nullptr);
     return 0;
 }

@@ -331,7 +331,12 @@ void Window::runLoop(const std::function<void()>& perFrame)
         }
         director->mainLoop(dt);
         if (perFrame) perFrame();
+        Uint64 drawn = SDL_GetPerformanceCounter();
         present();
+        if (onFrameTime_) {
+            Uint64 shown = SDL_GetPerformanceCounter();
+            onFrameTime_(double(drawn - now) / double(frequency), double(shown - drawn) / double(frequency));
+        }
         // Without vsync, do not spin faster than the director's frame rate.
         double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
         double interval = director->getAnimationInterval();

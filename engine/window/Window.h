@@ -56,6 +56,12 @@ public:
     // Frames until the window closes or the director ends: events, one director frame with the real elapsed
     // time (capped), present. perFrame, if given, runs after each drawn frame before it is shown.
     void runLoop(const std::function<void()>& perFrame = {});
+    // After each frame of runLoop: the main thread's seconds in the director's frame (with perFrame) and in
+    // present, the wait for the next frame left out.
+    void setFrameTimeCallback(std::function<void(double frameSeconds, double presentSeconds)> callback)
+    {
+        onFrameTime_ = std::move(callback);
+    }
 
     // The frame drawn last, before it is shown (call after the director's frame, before present()).
     bool saveScreenshotPNG(const std::string& path);
@@ -83,6 +89,7 @@ private:
     bool mouseDown_ = false;
     bool hasFocus_ = true;
     std::function<void()> onFocusLost_;
+    std::function<void(double, double)> onFrameTime_;
     std::function<void()> onFocusGained_;
     std::function<bool(const std::string&)> onKey_;
 };
