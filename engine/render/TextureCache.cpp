@@ -118,10 +118,10 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
 }
 
 void TextureCache::queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
-                               std::function<void(Texture2D*)> done)
+                               std::function<void(Texture2D*)> done, bool shareByKey)
 {
     for (const auto& upload : uploads_) {
-        if (upload->key == key) {
+        if (shareByKey && upload->shared && upload->key == key) {
             upload->done.push_back(std::move(done));
             return;
         }
@@ -130,6 +130,7 @@ void TextureCache::queueUpload(const std::string& key, const std::string& file, 
     upload->key = key;
     upload->file = file;
     upload->image = std::move(image);
+    upload->shared = shareByKey;
     upload->done.push_back(std::move(done));
     uploads_.push_back(upload);
     if (uploads_.size() == 1) pumpUploads();
@@ -249,21 +250,17 @@ void TextureCache::addImageDataAsync(const std::string& key, std::shared_ptr<con
         jobs_.push_back(Job{jobKey, key, maxImageSide(), std::move(bytes)});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         waiting_[jobKey].push_back([this, key, held, callback](std::shared_ptr<Image> image, std::string error) {
-            --pendingAsync_;
-            Texture2D* texture = nullptr;
+            auto deliver = [this, held, callback](Texture2D* texture) {
+                --pendingAsync_;
+                if (callback) callback(texture);
+            };
             if (image) {
-                auto* created = new Texture2D();
-                if (created->initWithImage(*image)) {
-                    textures_[key] = created;
-                    texture = created;
-                } else {
-                    log("Failed to load texture '%s': upload failed.", key.c_str());
-                }
-                created->release();
+                // Banded like a file's picture; its own upload, as it replaces whatever the key holds.
+                queueUpload(key, key, image, deliver, false);
             } else {
                 log("Failed to load texture '%s': %s.", key.c_str(), error.c_str());
+                deliver(nullptr);
             }
-            if (callback) callback(texture);
         });
     }
     wake_.notify_one();

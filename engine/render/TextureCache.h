@@ -40,6 +40,7 @@ public:
     // texture is stored under key (replacing one there) and handed to the callback on the main thread, null
     // on failure (logged). The target is retained until then.
     // The bytes are shared, not copied: the caller may keep them (to write them out once they proved good).
+    // Uploaded in bands like addImageAsync's pictures.
     void addImageDataAsync(const std::string& key, std::shared_ptr<const std::vector<unsigned char>> bytes,
                            Ref* target, std::function<void(Texture2D*)> callback);
     // Image bytes in memory, stored under key.
@@ -78,10 +79,11 @@ private:
         std::shared_ptr<Image> image;
         RefPtr<Texture2D> texture;
         int nextRow = 0;
+        bool shared = true;  // false for a download, which never stands in for a file's picture
         std::vector<std::function<void(Texture2D*)>> done;
     };
     void queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
-                     std::function<void(Texture2D*)> done);
+                     std::function<void(Texture2D*)> done, bool shareByKey = true);
     void pumpUploads();
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;

@@ -274,6 +274,42 @@ TEST_F(TextureCacheTest, LargeAsyncUploadsAreSpreadOverFramesAndArriveWhole)
     EXPECT_EQ(Color4B(last[0], last[1], last[2], last[3]), Color4B(0, 0, 255, 255));
 }
 
+// A downloaded picture goes the same banded way, and replaces what its key held only once it is whole.
+TEST_F(TextureCacheTest, LargeDownloadedPicturesAreUploadedInBandsToo)
+{
+    ZX_REQUIRE_GL(gl, 8, 8);
+    const int w = 1024, h = int(TextureCache::kUploadBytesPerFrame / (w * 4)) * 5 / 2;
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Receiver> receiver(new Receiver());
+    receiver->release();
+    cache->addImageDataAsync("/w/event-big.png", bytes(zxtest::solidPNG(4, 4, Color4B(9, 9, 9, 255))),
+                             receiver.get(), [&](Texture2D* t) { receiver->loaded(t); });
+    cache->waitForAsyncDecodes();
+    drainFrames();
+    ASSERT_EQ(receiver->calls, 1);
+    Texture2D* small = cache->getTextureForKey("/w/event-big.png");
+    ASSERT_NE(small, nullptr);
+
+    cache->addImageDataAsync("/w/event-big.png", bytes(zxtest::solidPNG(w, h, Color4B(0, 0, 255, 255))),
+                             receiver.get(), [&](Texture2D* t) { receiver->loaded(t); });
+    cache->waitForAsyncDecodes();
+    int frames = 0;
+    while (receiver->calls == 1 && frames < 10) {
+        drainFrames();
+        ++frames;
+        if (receiver->calls == 1) {
+            EXPECT_EQ(cache->getTextureForKey("/w/event-big.png"), small) << "frame " << frames;
+        }
+    }
+    EXPECT_EQ(frames, 3);  // ceil(2.5) frames of bands
+    ASSERT_EQ(receiver->calls, 2);
+    ASSERT_NE(receiver->last, nullptr);
+    EXPECT_EQ(receiver->last->getPixelsHigh(), h);
+    EXPECT_EQ(cache->getTextureForKey("/w/event-big.png"), receiver->last);
+    EXPECT_EQ(cache->pendingAsyncLoads(), 0u);
+    cache->removeAllTextures();
+}
+
 TEST(GLProgramCache, StoresByKeyAndRetains)
 {
     GLProgramCache* cache = GLProgramCache::getInstance();
