@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
+#include "menus/MainMenu.h"
 #include "platform/TessalyEvent.h"
 
 const char* const Loading::kTextureFiles[Loading::kTextures] = {
@@ -86,6 +87,11 @@ void Loading::loadImage()
 
     for (const char* file : kTextureFiles) {
         engine::TextureCache::getInstance()->addImageAsync(file, this, &Loading::done);
+    }
+    // The main menu, built behind the event scene, would load the rest of its pictures in one frame: bring
+    // them in too, queued behind the eight so they never hold those up, and counted by no one.
+    for (const char* file : MainMenu::kOtherPictures) {
+        engine::TextureCache::getInstance()->addImageAsync(file, this, std::function<void(engine::Texture2D*)>());
     }
 
     engine::Sprite* spinner = engine::Sprite::create("loading.png");

@@ -86,6 +86,10 @@ Node* frameImage(const std::string& name)
 
 } // namespace
 
+const char* const MainMenu::kOtherPictures[MainMenu::kOtherPictureCount] = {
+    "lang.png", "multiplayer.png", "main_menu_bg.jpg", kLoginPicture,
+};
+
 Scene* MainMenu::scene()
 {
     return Common::sceneWith<MainMenu>();

@@ -72,6 +72,9 @@ public:
 
     // The game's page in the application store (a build setting).
     static const char* appStoreUrl();
+    // The pictures the menu loads beyond the loading scene's eight, so that scene can bring them in ahead.
+    static constexpr int kOtherPictureCount = 4;
+    static const char* const kOtherPictures[kOtherPictureCount];
 
 private:
     void addAlert(const std::string& text, bool withCancel);

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "menus/Loading.h"
+#include "menus/MainMenu.h"
 #include "menus/SplashMenu.h"
 #include "platform/TessalyEvent.h"
 
@@ -208,6 +209,32 @@ TEST_F(SplashLoadingTest, LoadingReloadsTheEightTexturesAndOpensTheEventSceneOnT
     frames(1);
     EXPECT_NE(mainLayer<Tessaly::TessalyEvent>(), nullptr);
     EXPECT_TRUE(logged("Loading onExit"));
+}
+
+// The main menu is built behind the event scene; the pictures it needs beyond the eight are loaded with them,
+// so it finds every one in the cache instead of decoding and uploading them in that frame.
+TEST_F(SplashLoadingTest, TheMainMenuBuiltBehindTheEventSceneFindsItsPicturesAlreadyLoaded)
+{
+    launchApp();
+    frames(361);
+    ASSERT_NE(mainLayer<Loading>(), nullptr);
+    auto* textures = engine::TextureCache::getInstance();
+    textures->waitForAsyncDecodes();
+    frames(1);
+    std::vector<engine::Texture2D*> loaded;
+    for (const char* file : MainMenu::kOtherPictures) {
+        loaded.push_back(textures->getTextureForKey(file));
+        EXPECT_NE(loaded.back(), nullptr) << file;
+    }
+    EXPECT_EQ(textures->pendingAsyncLoads(), 0u);
+    EXPECT_EQ(mainLayer<Loading>()->getLoadedCount(), Loading::kTextures) << "only the eight are counted";
+
+    framesUntil([&] { return mainLayer<MainMenu>() != nullptr; });
+    ASSERT_NE(mainLayer<MainMenu>(), nullptr);
+    for (int i = 0; i < MainMenu::kOtherPictureCount; ++i) {
+        EXPECT_EQ(textures->getTextureForKey(MainMenu::kOtherPictures[i]), loaded[i]) << MainMenu::kOtherPictures[i];
+    }
+    EXPECT_EQ(countLogged("Done ++"), 8);
 }
 
 TEST_F(SplashLoadingTest, AnOnlineGameAcceptedDuringLoadingStartsTheBattleWithoutTheEventScene)
