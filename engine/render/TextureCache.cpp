@@ -50,6 +50,7 @@ Texture2D* TextureCache::addImage(const std::string& file)
     }
     found = textures_.find(full);
     if (found != textures_.end()) return found->second.get();
+    if (Texture2D* finished = finishUpload(full)) return finished;
     std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(full);
     if (data.empty()) {
         log("Failed to load texture '%s': file is empty or unreadable.", file.c_str());
@@ -134,6 +135,40 @@ void TextureCache::queueUpload(const std::string& key, const std::string& file, 
     upload->done.push_back(std::move(done));
     uploads_.push_back(upload);
     if (uploads_.size() == 1) pumpUploads();
+}
+
+// A picture asked for now while its decoded rows still wait for their frames: the rest goes now, rather than
+// a second decode and a second texture that the queue would then replace.
+Texture2D* TextureCache::finishUpload(const std::string& key)
+{
+    auto it = std::find_if(uploads_.begin(), uploads_.end(),
+                           [&](const std::shared_ptr<Upload>& upload) { return upload->shared && upload->key == key; });
+    if (it == uploads_.end()) return nullptr;
+    std::shared_ptr<Upload> upload = *it;
+    uploads_.erase(it);
+    Image& image = *upload->image;
+    if (!upload->texture) {
+        auto* created = new Texture2D();
+        bool ok = GLContext::isCurrent() ? created->beginUpload(image.width, image.height)
+                                         : created->initWithImage(image);
+        if (ok) upload->texture = created;
+        created->release();
+    }
+    if (upload->texture && GLContext::isCurrent() && upload->nextRow < image.height) {
+        upload->texture->uploadRows(image.rgba.data(), upload->nextRow, image.height - upload->nextRow);
+        upload->nextRow = image.height;
+    }
+    Texture2D* texture = upload->texture.get();
+    if (texture) {
+        textures_[key] = upload->texture;
+    } else {
+        log("Failed to load texture '%s': upload failed.", upload->file.c_str());
+    }
+    // The waiting callers still hear on the main-thread queue, as they would have.
+    MainThreadQueue::instance().post([upload, texture]() {
+        for (auto& done : upload->done) done(texture);
+    });
+    return texture;
 }
 
 // Sends at most kUploadBytesPerFrame of the waiting pictures' rows, then waits for the next frame's drain of the

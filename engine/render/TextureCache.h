@@ -24,6 +24,7 @@ public:
     static TextureCache* getInstance();
 
     // Loads through FileUtils (search paths and resolution order); a second call returns the cached texture.
+    // A picture decoded by addImageAsync whose upload is still spread over frames is finished now instead.
     // Null and a log line when the file is missing or does not decode.
     Texture2D* addImage(const std::string& file);
     // Decodes on a worker thread; upload and the callback happen on the main thread when the director drains
@@ -85,6 +86,7 @@ private:
     void queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
                      std::function<void(Texture2D*)> done, bool shareByKey = true);
     void pumpUploads();
+    Texture2D* finishUpload(const std::string& key);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     size_t pendingAsync_ = 0;

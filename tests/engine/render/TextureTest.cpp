@@ -274,6 +274,34 @@ TEST_F(TextureCacheTest, LargeAsyncUploadsAreSpreadOverFramesAndArriveWhole)
     EXPECT_EQ(Color4B(last[0], last[1], last[2], last[3]), Color4B(0, 0, 255, 255));
 }
 
+// A picture asked for synchronously while its async upload is part way: it is finished at once and is the very
+// texture the async caller then gets, not a second copy.
+TEST_F(TextureCacheTest, ASynchronousLoadFinishesAnUploadUnderWayInsteadOfLoadingAgain)
+{
+    ZX_REQUIRE_GL(gl, 8, 8);
+    const int w = 1024, h = int(TextureCache::kUploadBytesPerFrame / (w * 4)) * 5 / 2;
+    zxtest::writeFile(folder_.file("tall.png"), zxtest::solidPNG(w, h, Color4B(0, 255, 0, 255)));
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Receiver> receiver(new Receiver());
+    receiver->release();
+    cache->addImageAsync("tall.png", receiver.get(), &Receiver::loaded);
+    cache->waitForAsyncDecodes();
+    drainFrames();  // the decode's delivery and the first band
+    ASSERT_EQ(receiver->calls, 0);
+    Texture2D* now = cache->addImage("tall.png");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getPixelsHigh(), h);
+    EXPECT_EQ(receiver->calls, 0) << "the async caller still hears through the queue";
+    drainFrames();
+    ASSERT_EQ(receiver->calls, 1);
+    EXPECT_EQ(receiver->last, now);
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), now);
+    EXPECT_EQ(cache->pendingAsyncLoads(), 0u);
+    drainFrames(3);
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), now) << "no later band replaces it";
+    cache->removeAllTextures();
+}
+
 // A downloaded picture goes the same banded way, and replaces what its key held only once it is whole.
 TEST_F(TextureCacheTest, LargeDownloadedPicturesAreUploadedInBandsToo)
 {
