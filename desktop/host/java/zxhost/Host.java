@@ -73,6 +73,9 @@ public final class Host {
         }
         loggedIn = setting("login", "local").equals("local") && Files.exists(writable.resolve("host-login"));
         Online.start();
+        // Made or read now, before any frame: the first making seeds a secure generator, milliseconds that
+        // would otherwise fall into the event scene's first frame (the user registration asks for the id).
+        deviceId();
     }
 
     // The runner is closing. Engine thread.
