@@ -113,7 +113,8 @@ std::string ms(Clock::duration d)
 // One byte every 100 ms never stalls, so only the limit on the whole transfer can end it.
 TEST_F(HttpLimitsTest, ADrippingServerIsCutByTheTransferLimit)
 {
-    HttpClient::getInstance()->setTimeoutForRead(1);
+    // The stall limit stands well past the transfer limit, so a loaded machine's pause cannot make it fire first.
+    HttpClient::getInstance()->setTimeoutForRead(4);
     HttpClient::getInstance()->setTimeoutForTransfer(2);
     engine::RefPtr<Recorder> target(new Recorder());
     target->release();

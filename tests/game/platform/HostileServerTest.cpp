@@ -162,7 +162,8 @@ TEST_F(HostileServerTest, ADrippingEventListEndsAtTheTransferLimit)
 {
     servers.setManner(PlatformServers::Manner::Drip);
     const auto start = Clock::now();
-    enter(Tessaly::TessalyEvent::scene(), 1, 2);
+    // The stall limit stands well past the transfer limit, so a loaded machine's pause cannot make it fire first.
+    enter(Tessaly::TessalyEvent::scene(), 4, 2);
     ASSERT_TRUE(framesUntil([&] { return postCount("TessalyEvent_close") > 0; }, std::chrono::seconds(15)));
     const auto took = Clock::now() - start;
     EXPECT_GE(took, milliseconds(1900)) << "closed before the transfer limit";
