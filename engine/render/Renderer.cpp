@@ -150,6 +150,7 @@ void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, co
     viewport_ = placed ? viewportRect_.size : viewportPixels;
     designRect_ = designRect;
     count_ = 0;
+    runs_.clear();
     targets_.clear();
     stencil_.clear();
     drawCalls_ = 0;
@@ -184,10 +185,18 @@ void Renderer::clear(const Color4F& color)
 
 void Renderer::switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
 {
-    if (count_ > 0) issue();
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        last.end = count_;
+        if (last.begin == last.end) runs_.pop_back();
+    }
     current_.texture = texture;
     current_.program = program;
     current_.blend = blend;
+    Run run;
+    run.state = current_;
+    run.begin = run.end = count_;
+    runs_.push_back(std::move(run));
 }
 
 void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend)
@@ -204,9 +213,118 @@ void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& co
     }
 }
 
+namespace {
+
+// Bounds are compared with a small margin, so quads that only touch (or meet through rounding) keep their order.
+constexpr float kOverlapMargin = 1.f / 64.f;
+// How far back a run looks for a run to join, and the most quad pairs it compares, so a flush stays cheap.
+constexpr int kMergeLookBack = 24;
+constexpr size_t kMergeQuadChecks = 4096;
+
+Rect quadBounds(const Quad& q)
+{
+    const float x0 = std::min(std::min(q.bl.position.x, q.br.position.x), std::min(q.tr.position.x, q.tl.position.x));
+    const float x1 = std::max(std::max(q.bl.position.x, q.br.position.x), std::max(q.tr.position.x, q.tl.position.x));
+    const float y0 = std::min(std::min(q.bl.position.y, q.br.position.y), std::min(q.tr.position.y, q.tl.position.y));
+    const float y1 = std::max(std::max(q.bl.position.y, q.br.position.y), std::max(q.tr.position.y, q.tl.position.y));
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool boundsOverlap(const Rect& a, const Rect& b)
+{
+    return a.getMinX() < b.getMaxX() + kOverlapMargin && b.getMinX() < a.getMaxX() + kOverlapMargin &&
+           a.getMinY() < b.getMaxY() + kOverlapMargin && b.getMinY() < a.getMaxY() + kOverlapMargin;
+}
+
+Rect unite(const Rect& a, const Rect& b)
+{
+    const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+    const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+bool Renderer::runsOverlap(const Run& a, const Run& b) const
+{
+    if (!boundsOverlap(a.bounds, b.bounds)) return false;
+    if ((a.end - a.begin) * (b.end - b.begin) > kMergeQuadChecks) return true;
+    for (size_t i = a.begin; i < a.end; ++i) {
+        const Rect qa = quadBounds(pending_[i]);
+        if (!boundsOverlap(qa, b.bounds)) continue;
+        for (size_t j = b.begin; j < b.end; ++j) {
+            if (boundsOverlap(qa, quadBounds(pending_[j]))) return true;
+        }
+    }
+    return false;
+}
+
+// Run i may be drawn at the end of an earlier run j of its state when it overlaps nothing queued between them.
+// Runs only ever move earlier, so what lies between j and i is exactly what was submitted between them and
+// still draws there (the quads of the runs merged into those are checked through their own runs).
+void Renderer::mergeRuns()
+{
+    for (Run& run : runs_) {
+        Rect bounds;
+        for (size_t q = run.begin; q < run.end; ++q) {
+            bounds = q == run.begin ? quadBounds(pending_[q]) : unite(bounds, quadBounds(pending_[q]));
+        }
+        run.bounds = bounds;
+        run.into = -1;
+    }
+    std::vector<Rect> united(runs_.size());  // the bounds of a run with everything merged into it
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Run& run = runs_[i];
+        united[i] = run.bounds;
+        int looked = 0;
+        for (size_t j = i; j-- > 0 && looked < kMergeLookBack;) {
+            const Run& earlier = runs_[j];
+            if (earlier.into >= 0) continue;  // drawn with another run, checked through the runs below
+            ++looked;
+            if (earlier.state.texture.get() == run.state.texture.get() &&
+                earlier.state.program.get() == run.state.program.get() &&
+                earlier.state.blend == run.state.blend) {
+                run.into = int(j);
+                united[j] = unite(united[j], run.bounds);
+                break;
+            }
+            // Everything drawn with `earlier` (its own quads and those merged into it) must stay below this run.
+            bool blocked = false;
+            if (boundsOverlap(run.bounds, united[j])) {
+                for (size_t k = j; k < i && !blocked; ++k) {
+                    if ((k == j || runs_[k].into == int(j)) && runsOverlap(run, runs_[k])) blocked = true;
+                }
+            }
+            if (blocked) break;
+        }
+    }
+}
+
 void Renderer::flush()
 {
-    if (count_ > 0) issue();
+    if (count_ == 0) {
+        runs_.clear();
+        return;
+    }
+    runs_.back().end = count_;
+    if (runs_.size() == 1) {
+        issue(runs_.front().state, pending_.data(), count_);
+    } else {
+        mergeRuns();
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            if (runs_[i].into >= 0) continue;
+            staging_.clear();
+            for (size_t k = i; k < runs_.size(); ++k) {
+                if (k == i || runs_[k].into == int(i)) {
+                    staging_.insert(staging_.end(), pending_.begin() + long(runs_[k].begin),
+                                    pending_.begin() + long(runs_[k].end));
+                }
+            }
+            issue(runs_[i].state, staging_.data(), staging_.size());
+        }
+    }
+    count_ = 0;
+    runs_.clear();
 }
 
 void Renderer::endFrame()
@@ -230,17 +348,19 @@ void Renderer::endFrame()
     if (g_active == this) g_active = nullptr;
 }
 
-void Renderer::issue()
+void Renderer::issue(const Batch& state, const Quad* quads, size_t count)
 {
-    if (glReady()) drawGL();
-    ++drawCalls_;
-    quads_ += static_cast<int>(count_);
-    const Texture2D* texture = current_.texture.get();
+    for (size_t done = 0; done < count; done += kMaxQuadsPerBatch) {
+        const size_t n = std::min(kMaxQuadsPerBatch, count - done);
+        if (glReady()) drawGL(state, quads + done, n);
+        ++drawCalls_;
+        quads_ += static_cast<int>(n);
+    }
+    const Texture2D* texture = state.texture.get();
     if (texture && std::find(frameTextures_.begin(), frameTextures_.end(), texture) == frameTextures_.end()) {
         frameTextures_.push_back(texture);
         textureBytes_ += size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
     }
-    count_ = 0;
 }
 
 namespace {
@@ -256,17 +376,17 @@ bool nearWhole(float v)
 // True when every quad of the batch lays its texels one to one on framebuffer pixels, upright and on the pixel
 // grid: each pixel centre then falls on a texel centre, where linear and nearest sampling give the same colour
 // and nearest costs less.
-bool Renderer::batchIsPixelExact() const
+bool Renderer::batchIsPixelExact(const Batch& state, const Quad* quads, size_t count) const
 {
-    const Texture2D* texture = current_.texture.get();
+    const Texture2D* texture = state.texture.get();
     const Rect& design = designRect();
     const Size& pixels = viewportPixels();
     if (!texture || design.size.width <= 0.f || design.size.height <= 0.f) return false;
     const float px = pixels.width / design.size.width, py = pixels.height / design.size.height;
     const float ox = design.getMinX(), oy = design.getMinY();
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    for (size_t i = 0; i < count_; ++i) {
-        const Quad& q = pending_[i];
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
         if (q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y ||
             q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x)
             return false;
@@ -285,13 +405,13 @@ bool Renderer::batchIsPixelExact() const
     return true;
 }
 
-void Renderer::drawGL()
+void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
 {
     bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
     bool alphaTest = stencilWrite && stencil_.back().alphaThreshold < 1.f;
     // Stencil shapes are drawn in the default way (or with the alpha test): their own effects do not matter.
     GLProgram* program = alphaTest ? gl_->alphaTestProgram.get()
-                                   : (current_.program && !stencilWrite ? current_.program.get() : gl_->defaultProgram.get());
+                                   : (current.program && !stencilWrite ? current.program.get() : gl_->defaultProgram.get());
     if (!program) return;
     if (alphaTest) program->setUniform("u_alpha_value", stencil_.back().alphaThreshold);
     float proj[16];
@@ -299,24 +419,24 @@ void Renderer::drawGL()
     program->applyForDraw(proj);
 
     glActiveTexture(GL_TEXTURE0);
-    Texture2D* texture = current_.texture.get();
+    Texture2D* texture = current.texture.get();
     GLuint name = texture ? texture->getName() : 0;
     glBindTexture(GL_TEXTURE_2D, name ? name : gl_->white);
-    if (name) texture->useNearestSampling(batchIsPixelExact());
-    glBlendFunc(current_.blend.src, current_.blend.dst);
+    if (name) texture->useNearestSampling(batchIsPixelExact(current, quads, count));
+    glBlendFunc(current.blend.src, current.blend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
-    if (count_ > gl_->streamQuads) {
-        gl_->streamQuads = count_;
+    if (count > gl_->streamQuads) {
+        gl_->streamQuads = count;
         gl_->streamUsed = gl_->streamQuads;  // orphaned below
     }
-    if (gl_->streamUsed + count_ > gl_->streamQuads) {
+    if (gl_->streamUsed + count > gl_->streamQuads) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gl_->streamQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
         gl_->streamUsed = 0;
     }
     const size_t offset = gl_->streamUsed * sizeof(Quad);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(count_ * sizeof(Quad)), pending_.data());
-    gl_->streamUsed += count_;
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(count * sizeof(Quad)), quads);
+    gl_->streamUsed += count;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
     const GLsizei stride = sizeof(QuadVertex);
     const char* base = reinterpret_cast<const char*>(offset);
@@ -329,9 +449,9 @@ void Renderer::drawGL()
     if (gl_->quads) {
         // A software rasteriser fills a quad as one rectangle, where two triangles cost it twice the edge work.
         constexpr GLenum kQuads = 0x0007;  // GL_QUADS, desktop GL only
-        glDrawArrays(kQuads, 0, GLsizei(count_ * 4));
+        glDrawArrays(kQuads, 0, GLsizei(count * 4));
     } else {
-        glDrawElements(GL_TRIANGLES, GLsizei(count_ * 6), GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
     }
 }
 

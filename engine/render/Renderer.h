@@ -33,8 +33,10 @@ struct Quad {
     QuadVertex bl, br, tr, tl;
 };
 
-// Collects quads in draw order and issues one draw call per run of equal texture,
-// program and blend state. Without GL (the null backend) it batches and counts the same
+// Collects quads in draw order and issues one draw call per run of equal texture, program and blend state.
+// At a flush a run joins an earlier run of the same state when none of its quads overlaps a quad drawn between
+// them, so interleaved sheets and labels that do not cover each other share draw calls and the picture stays
+// the same. Without GL (the null backend) it batches and counts the same
 // way but touches no GL, so every scene also draws in logic tests with no context.
 //
 // Colours: textures hold premultiplied alpha, so textured quads use BlendFunc::alphaPremultiplied() and a
@@ -65,10 +67,9 @@ public:
     // The next quad of the batch, to be filled in place by the caller before it calls the renderer again.
     Quad* allocQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
     {
-        if (texture != current_.texture.get() || program != current_.program.get() || blend != current_.blend) {
+        if (texture != current_.texture.get() || program != current_.program.get() || blend != current_.blend ||
+            runs_.empty()) {
             switchBatch(texture, program, blend);
-        } else if (count_ >= kMaxQuadsPerBatch) {
-            issue();
         }
         if (count_ == pending_.size()) pending_.resize(pending_.empty() ? 256 : pending_.size() * 2);
         return &pending_[count_++];
@@ -139,11 +140,22 @@ private:
     // 16-bit indices address at most 65536 vertices, four per quad.
     static constexpr size_t kMaxQuadsPerBatch = 16383;
 
+    // Quads [begin, end) of pending_ drawn with one state; merged into `into` (an earlier run) or its own (-1).
+    struct Run {
+        Batch state;
+        size_t begin = 0;
+        size_t end = 0;
+        Rect bounds;
+        int into = -1;
+    };
+
     void switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend);
-    void issue();
-    bool batchIsPixelExact() const;
+    void mergeRuns();
+    bool runsOverlap(const Run& a, const Run& b) const;
+    void issue(const Batch& state, const Quad* quads, size_t count);
+    bool batchIsPixelExact(const Batch& state, const Quad* quads, size_t count) const;
     bool glReady();
-    void drawGL();
+    void drawGL(const Batch& state, const Quad* quads, size_t count);
     void applyStencilState();
     void projection(float out[16]) const;
 
@@ -154,9 +166,11 @@ private:
     Size viewport_;
     Rect viewportRect_;
     Rect designRect_;
-    Batch current_;
-    std::vector<Quad> pending_;  // grown, never shrunk: only the first count_ are this batch's
+    Batch current_;               // the state of the last run
+    std::vector<Quad> pending_;  // grown, never shrunk: only the first count_ are queued
     size_t count_ = 0;
+    std::vector<Run> runs_;      // the queued runs in submission order
+    std::vector<Quad> staging_;  // a merged run's quads, laid end to end for one draw
     std::vector<const Texture2D*> frameTextures_;
     size_t textureBytes_ = 0;
     size_t lastTextureBytes_ = 0;

@@ -184,6 +184,7 @@ std::vector<unsigned char> renderWithout(Host& host, MainGame* game, std::initia
 bool shoot(Host& host, MainGame* game, int n, const std::string& path)
 {
     const std::vector<unsigned char> full = render(host);
+    const int drawCalls = host.renderer->drawCalls();
     const std::vector<unsigned char> bare = renderWithout(
         host, game, {MainGame::kUpperTopTag, MainGame::kUpperBottomTag, MainGame::kLowerTopTag, MainGame::kLowerBottomTag});
     const std::vector<unsigned char> noLower = renderWithout(host, game, {MainGame::kLowerTopTag, MainGame::kLowerBottomTag});
@@ -204,8 +205,8 @@ bool shoot(Host& host, MainGame* game, int n, const std::string& path)
     }
     const bool halves = top >= kMinShare && bottom >= kMinShare;
     const bool picture = n == 0 || lower >= kMinShare;
-    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%, below the texts %.1f%%)%s%s\n", n,
-                path.c_str(), top * 100, bottom * 100, lower * 100,
+    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%, below the texts %.1f%%; %d draw calls)%s%s\n",
+                n, path.c_str(), top * 100, bottom * 100, lower * 100, drawCalls,
                 halves ? "" : "  <- a half shows nothing of the statement",
                 picture ? "" : "  <- nothing but texts on screen");
     return halves && picture;

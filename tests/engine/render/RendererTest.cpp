@@ -84,6 +84,18 @@ TEST_P(RendererBatching, OneDrawCallPerRunOfEqualState)
         EXPECT_EQ(renderer.quadsDrawn(), int(c.items.size())) << c.name;
     }
 
+    // A run joins the nearest earlier one of its state across runs it does not overlap, and only those: the third
+    // quad covers the second and keeps its own call; the fourth joins the second, the fifth the third.
+    begin(renderer);
+    renderer.addQuad(a.get(), nullptr, pm, quadFor(Rect(0, 0, 10, 10), kRed));
+    renderer.addQuad(b.get(), nullptr, pm, quadFor(Rect(20, 0, 10, 10), kRed));
+    renderer.addQuad(a.get(), nullptr, pm, quadFor(Rect(25, 5, 10, 10), kRed));
+    renderer.addQuad(b.get(), nullptr, pm, quadFor(Rect(40, 0, 10, 10), kRed));
+    renderer.addQuad(a.get(), nullptr, pm, quadFor(Rect(0, 40, 10, 10), kRed));
+    renderer.endFrame();
+    EXPECT_EQ(renderer.drawCalls(), 3);
+    EXPECT_EQ(renderer.quadsDrawn(), 5);
+
     // A convex polygon rides in the quad batches: a pentagon is three triangles, one call.
     begin(renderer);
     const Vec2 pentagon[] = {{10, 10}, {30, 10}, {40, 30}, {20, 45}, {0, 30}};
@@ -132,7 +144,8 @@ TEST(RendererPixels, QuadsLandWhereTheirCornersSayWithTextureOrientationAndOpaci
     EXPECT_TRUE(colorNear(gl->pixelAt(60, 110), kBlue));   // bottom left
     EXPECT_TRUE(colorNear(gl->pixelAt(80, 110), Color4B(255, 255, 255, 255)));
     EXPECT_TRUE(colorNear(gl->pixelAt(20, 160), Color4B(128, 0, 0, 255)));
-    EXPECT_EQ(renderer.drawCalls(), 3);
+    // The two plain quads cover nothing of the picture, so they share one call.
+    EXPECT_EQ(renderer.drawCalls(), 2);
     AutoreleasePool::instance().drain();
 }
 
