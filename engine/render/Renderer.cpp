@@ -23,6 +23,7 @@ constexpr size_t kStreamQuads = 4 * 16384;
 static_assert(sizeof(QuadVertex) == 20, "vertex layout is sent to GL as is");
 
 Renderer* g_active = nullptr;
+unsigned g_framesEnded = 0;
 
 const char* kAlphaTestFragment = R"(#ifdef GL_ES
 #ifdef GL_FRAGMENT_PRECISION_HIGH
@@ -75,6 +76,8 @@ Renderer::~Renderer()
 }
 
 Renderer* Renderer::active() { return g_active; }
+
+unsigned Renderer::framesEnded() { return g_framesEnded; }
 
 Color4B Renderer::vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
 {
@@ -341,6 +344,7 @@ void Renderer::endFrame()
     targets_.clear();
     stencil_.clear();
     current_ = Batch{};
+    ++g_framesEnded;
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     lastTextureBytes_ = textureBytes_;

@@ -114,6 +114,8 @@ public:
     static Color4B vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied);
     // The renderer between beginFrame and endFrame, if any (render textures flush it before switching target).
     static Renderer* active();
+    // Frames ended by any renderer so far (what a frame still queued may draw is freed only after it).
+    static unsigned framesEnded();
 
 private:
     // Holds its texture and program: a node may let go of them before the batch is issued.

@@ -141,6 +141,16 @@ void Texture2D::uploadRows(const unsigned char* rgba, int firstRow, int rows)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void Texture2D::uploadRegion(const unsigned char* rgba, int x, int y, int width, int height)
+{
+    if (!rgba || !name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 bool Texture2D::upload(const unsigned char* rgba)
 {
     if (!GLContext::isCurrent()) return true;  // size only; nothing to draw with anyway

@@ -39,6 +39,8 @@ public:
     // rows) of the whole picture (top row first). Without a context only the size is kept.
     bool beginUpload(int width, int height);
     void uploadRows(const unsigned char* rgba, int firstRow, int rows);
+    // Replaces a rectangle (premultiplied pixels, top row first, width texels a row) of an uploaded texture.
+    void uploadRegion(const unsigned char* rgba, int x, int y, int width, int height);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

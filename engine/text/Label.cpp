@@ -17,7 +17,13 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label::Label() = default;
-Label::~Label() = default;
+Label::~Label() { dropTexture(); }
+
+void Label::dropTexture()
+{
+    texture_.reset();
+    LabelAtlas::instance().release(slot_);
+}
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                         TextHAlign hAlign, TextVAlign vAlign)
@@ -54,7 +60,7 @@ void Label::relayout()
     if (layoutScale_ <= 0.f) layoutScale_ = 1.f;
     TextRasterizer::layout(text_, fontPath_, pixelStyle(), layout_);
     imageDirty_ = true;
-    texture_.reset();
+    dropTexture();
     setContentSize(layout_.contentSize / layoutScale_);
 }
 
@@ -64,7 +70,7 @@ const TextImage& Label::renderImage()
         if (layoutScale_ != Texture2D::getContentScaleFactor()) relayout();
         TextRasterizer::draw(layout_, pixelStyle(), image_);
         imageDirty_ = false;
-        texture_.reset();
+        dropTexture();
     }
     return image_;
 }
@@ -72,11 +78,14 @@ const TextImage& Label::renderImage()
 Texture2D* Label::getTexture()
 {
     if (!imageDirty_ && texture_) return texture_.get();
+    if (!imageDirty_ && LabelAtlas::valid(slot_)) return slot_.page;
     const TextImage& image = renderImage();
-    if (!texture_ && image.width > 0 && image.height > 0 && GLContext::isCurrent()) {
-        texture_ = Texture2D::createWithPixels(image.rgba.data(), image.width, image.height);
+    if (slot_.page && !LabelAtlas::valid(slot_)) LabelAtlas::instance().release(slot_);  // its context has gone
+    if (!texture_ && !slot_.page && image.width > 0 && image.height > 0 && GLContext::isCurrent()) {
+        slot_ = LabelAtlas::instance().place(image.rgba.data(), image.width, image.height);
+        if (!slot_.page) texture_ = Texture2D::createWithPixels(image.rgba.data(), image.width, image.height);
     }
-    return texture_.get();
+    return texture_ ? texture_.get() : slot_.page;
 }
 
 void Label::setString(const std::string& text)
@@ -164,11 +173,20 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     uint8_t a = getDisplayedOpacity();
     // Textures are premultiplied, so the tint is too.
     Color4B tint(uint8_t(c.r * a / 255), uint8_t(c.g * a / 255), uint8_t(c.b * a / 255), a);
+    // The picture's texels: the whole own texture, or the label's slot of an atlas page (top row first).
+    float u0 = 0.f, v0 = 0.f, u1 = 1.f, v1 = 1.f;
+    if (texture && texture == slot_.page) {
+        const float page = float(LabelAtlas::kPageSize);
+        u0 = float(slot_.x) / page;
+        v0 = float(slot_.y) / page;
+        u1 = float(slot_.x + slot_.width) / page;
+        v1 = float(slot_.y + slot_.height) / page;
+    }
     Quad quad;
-    quad.bl = {nodeToWorld.apply(origin), tint, Vec2(0.f, 1.f)};
-    quad.br = {nodeToWorld.apply(Vec2(origin.x + w, origin.y)), tint, Vec2(1.f, 1.f)};
-    quad.tl = {nodeToWorld.apply(Vec2(origin.x, origin.y + h)), tint, Vec2(0.f, 0.f)};
-    quad.tr = {nodeToWorld.apply(Vec2(origin.x + w, origin.y + h)), tint, Vec2(1.f, 0.f)};
+    quad.bl = {nodeToWorld.apply(origin), tint, Vec2(u0, v1)};
+    quad.br = {nodeToWorld.apply(Vec2(origin.x + w, origin.y)), tint, Vec2(u1, v1)};
+    quad.tl = {nodeToWorld.apply(Vec2(origin.x, origin.y + h)), tint, Vec2(u0, v0)};
+    quad.tr = {nodeToWorld.apply(Vec2(origin.x + w, origin.y + h)), tint, Vec2(u1, v0)};
     renderer.addQuad(texture, nullptr, BlendFunc::alphaPremultiplied(), quad);
 }
 

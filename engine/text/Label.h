@@ -4,6 +4,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "engine/text/LabelAtlas.h"
 #include "engine/text/TextAlignment.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -12,7 +13,8 @@ namespace engine {
 class Texture2D;
 
 // A TrueType text node. The text is shaped and laid out at once (so the content size is right with no GL context) and
-// drawn into one texture the first time it is shown with GL. Lengths (font size, outline width, shadow
+// drawn the first time it is shown with GL, into a slot of the shared label atlas (so labels batch together)
+// or, when it is larger than an atlas page, into a texture of its own. Lengths (font size, outline width, shadow
 // offset and blur, dimensions) are in design units. The content size is the laid-out text, outline included,
 // or the dimensions when they are set (width only: the text wraps in it and the height follows the text).
 // Node colour and opacity tint the picture; the text colour is the fill colour of the glyphs.
@@ -64,13 +66,14 @@ public:
     const TextLayout& getTextLayout() const { return layout_; }
     // Lays out and draws the picture now (no GL needed); the texture is made from it when GL is current.
     const TextImage& renderImage();
-    // The texture shown; made on demand, null without GL or for empty text.
+    // The texture shown (an atlas page or the label's own); made on demand, null without GL or for empty text.
     Texture2D* getTexture();
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 private:
     void relayout();
+    void dropTexture();
     TextStyle pixelStyle() const;
 
     std::string text_;
@@ -85,7 +88,8 @@ private:
     TextLayout layout_;
     TextImage image_;
     bool imageDirty_ = true;
-    RefPtr<Texture2D> texture_;
+    RefPtr<Texture2D> texture_;  // only for a picture too large for the atlas
+    LabelAtlas::Slot slot_;
     float layoutScale_ = 1.f;
 };
 

@@ -1,3 +1,4 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/GLTestSupport.h"
@@ -246,4 +247,83 @@ TEST_F(LabelTest, ColoursAlignmentAndDrawingNeverShapeAgain)
     director->mainLoop(1.f / 60.f);
     EXPECT_EQ(TextRasterizer::layoutCount(), shaped + 4);
     director->setRenderer(nullptr);
+}
+
+// Labels draw from shared atlas pages: neighbours share one draw call, each shows exactly its own picture, and
+// a label whose text changes gives its slot back for the next picture.
+TEST(LabelAtlas, LabelsShareADrawCallAndLookAsFromTheirOwnTexture)
+{
+    ZX_REQUIRE_GL(gl, 256, 128);
+    Director* director = Director::getInstance();
+    director->setFrameSize(gl->frameSize());
+    director->setDesignHeight(128);
+    const Rect design(director->getVisibleOrigin(), director->getVisibleSize());
+    Renderer renderer(true);
+    gl->bindFramebuffer();
+
+    RefPtr<Node> root = Node::create();
+    const char* texts[] = {"Ag", "Wy", "Q!"};
+    std::vector<Label*> labels;
+    for (int i = 0; i < 3; ++i) {
+        Label* label = Label::createWithTTF(texts[i], "Arial", 28);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(Color4B(255, 200, 40, 255));
+        label->enableOutline(Color4B(20, 40, 200, 255), 2);
+        label->setPosition(Vec2(40.f + 80.f * float(i), 64.f));
+        root->addChild(label);
+        labels.push_back(label);
+    }
+    renderer.beginFrame(gl->frameSize(), design);
+    root->visit(renderer, AffineTransform::identity());
+    renderer.endFrame();
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    const std::vector<unsigned char> atlas = gl->readPixels();
+    EXPECT_EQ(labels[0]->getTexture(), labels[2]->getTexture());
+
+    // The same pictures, each from a texture of its own, at the same corners.
+    std::vector<RefPtr<Texture2D>> own;
+    renderer.beginFrame(gl->frameSize(), design);
+    for (Label* label : labels) {
+        const TextImage& image = label->renderImage();
+        own.push_back(Texture2D::createWithPixels(image.rgba.data(), image.width, image.height));
+        const Vec2 o(-image.contentOrigin.x, -image.contentOrigin.y);
+        const float w = float(image.width), h = float(image.height);
+        const Color4B white(255, 255, 255, 255);
+        Quad q;
+        q.bl = {label->convertToWorldSpace(o), white, Vec2(0, 1)};
+        q.br = {label->convertToWorldSpace(Vec2(o.x + w, o.y)), white, Vec2(1, 1)};
+        q.tr = {label->convertToWorldSpace(Vec2(o.x + w, o.y + h)), white, Vec2(1, 0)};
+        q.tl = {label->convertToWorldSpace(Vec2(o.x, o.y + h)), white, Vec2(0, 0)};
+        renderer.addQuad(own.back().get(), nullptr, BlendFunc::alphaPremultiplied(), q);
+    }
+    renderer.endFrame();
+    const std::vector<unsigned char> separate = gl->readPixels();
+    ASSERT_EQ(atlas.size(), separate.size());
+    int lit = 0, differing = 0;
+    for (size_t i = 0; i < atlas.size(); ++i) {
+        if (separate[i] > 16) ++lit;
+        if (std::abs(int(atlas[i]) - int(separate[i])) > 2) ++differing;
+    }
+    EXPECT_GT(lit, 1000);
+    EXPECT_EQ(differing, 0);
+
+    // Text that keeps changing reuses freed slots instead of filling pages.
+    for (int frame = 0; frame < 200; ++frame) {
+        labels[1]->setString("n" + std::to_string(frame));
+        renderer.beginFrame(gl->frameSize(), design);
+        root->visit(renderer, AffineTransform::identity());
+        renderer.endFrame();
+    }
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    EXPECT_EQ(LabelAtlas::instance().pageCount(), 1);
+
+    // A picture larger than a page has a texture of its own; one past the last label lets the page go.
+    Label* big = Label::createWithTTF("W", "Arial", 1400);
+    ASSERT_NE(big, nullptr);
+    Texture2D* bigTexture = big->getTexture();
+    ASSERT_NE(bigTexture, nullptr);
+    EXPECT_EQ(bigTexture->getPixelsWide(), big->renderImage().width);
+    root = nullptr;
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(LabelAtlas::instance().pageCount(), 0);
 }
