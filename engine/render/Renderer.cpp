@@ -303,6 +303,54 @@ void Renderer::mergeRuns()
     }
 }
 
+namespace {
+
+bool colourIsZero(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+
+bool alphaIsZero(const Quad& q) { return q.bl.color.a == 0 && q.br.color.a == 0 && q.tr.color.a == 0 && q.tl.color.a == 0; }
+
+}  // namespace
+
+// A stencil shape counts every pixel it covers, and another program may not weigh its texels by the vertex
+// colour, so only default-program quads outside stencil writes are dropped for being transparent.
+void Renderer::dropHiddenQuads()
+{
+    constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
+    const bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
+    const Rect& view = designRect();
+    const float vx0 = view.getMinX(), vx1 = view.getMaxX(), vy0 = view.getMinY(), vy1 = view.getMaxY();
+    size_t out = 0;
+    for (Run& run : runs_) {
+        const BlendFunc& b = run.state.blend;
+        const bool keepsDst = b.dst == kOneMinusSrcAlpha || b.dst == kOne;
+        // 0: transparent quads stay; 1: dropped when their alpha is 0; 2: only when their whole colour is 0.
+        int transparent = 0;
+        if (!stencilWrite && !run.state.program && keepsDst) {
+            if (b.src == kSrcAlpha || b.src == kZero) transparent = 1;
+            else if (b.src == kOne) transparent = 2;
+        }
+        const size_t begin = out;
+        for (size_t i = run.begin; i < run.end; ++i) {
+            const Quad& q = pending_[i];
+            const float x0 = std::min(std::min(q.bl.position.x, q.br.position.x), std::min(q.tr.position.x, q.tl.position.x));
+            const float x1 = std::max(std::max(q.bl.position.x, q.br.position.x), std::max(q.tr.position.x, q.tl.position.x));
+            const float y0 = std::min(std::min(q.bl.position.y, q.br.position.y), std::min(q.tr.position.y, q.tl.position.y));
+            const float y1 = std::max(std::max(q.bl.position.y, q.br.position.y), std::max(q.tr.position.y, q.tl.position.y));
+            if (x1 <= vx0 || x0 >= vx1 || y1 <= vy0 || y0 >= vy1) continue;
+            if (transparent == 1 && alphaIsZero(q)) continue;
+            if (transparent == 2 && colourIsZero(q.bl.color) && colourIsZero(q.br.color) && colourIsZero(q.tr.color) &&
+                colourIsZero(q.tl.color))
+                continue;
+            if (out != i) pending_[out] = q;
+            ++out;
+        }
+        run.begin = begin;
+        run.end = out;
+    }
+    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const Run& r) { return r.begin == r.end; }), runs_.end());
+    count_ = out;
+}
+
 void Renderer::flush()
 {
     if (count_ == 0) {
@@ -310,6 +358,8 @@ void Renderer::flush()
         return;
     }
     runs_.back().end = count_;
+    dropHiddenQuads();
+    if (runs_.empty()) return;
     if (runs_.size() == 1) {
         issue(runs_.front().state, pending_.data(), count_);
     } else {

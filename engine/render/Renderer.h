@@ -36,7 +36,8 @@ struct Quad {
 // Collects quads in draw order and issues one draw call per run of equal texture, program and blend state.
 // At a flush a run joins an earlier run of the same state when none of its quads overlaps a quad drawn between
 // them, so interleaved sheets and labels that do not cover each other share draw calls and the picture stays
-// the same. Without GL (the null backend) it batches and counts the same
+// the same. Quads that cannot change a pixel (wholly outside the view, or fully transparent under a blend that
+// then keeps the framebuffer) are dropped at the flush. Without GL (the null backend) it batches and counts the same
 // way but touches no GL, so every scene also draws in logic tests with no context.
 //
 // Colours: textures hold premultiplied alpha, so textured quads use BlendFunc::alphaPremultiplied() and a
@@ -152,6 +153,7 @@ private:
     };
 
     void switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend);
+    void dropHiddenQuads();
     void mergeRuns();
     bool runsOverlap(const Run& a, const Run& b) const;
     void issue(const Batch& state, const Quad* quads, size_t count);

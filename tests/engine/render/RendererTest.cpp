@@ -96,6 +96,27 @@ TEST_P(RendererBatching, OneDrawCallPerRunOfEqualState)
     EXPECT_EQ(renderer.drawCalls(), 3);
     EXPECT_EQ(renderer.quadsDrawn(), 5);
 
+    // Quads that cannot change a pixel are not drawn: wholly outside the view, or transparent under a blend that
+    // then keeps the framebuffer. A premultiplied colour with alpha 0 still adds light, and a stencil shape counts
+    // every pixel it covers, so those stay.
+    const Color4B clear(0, 0, 0, 0), glow(200, 100, 0, 0);
+    begin(renderer);
+    renderer.addQuad(a.get(), nullptr, pm, quadFor(Rect(-30, 0, 20, 10), kRed));
+    renderer.addQuad(a.get(), nullptr, pm, quadFor(Rect(0, 0, 10, 10), clear));
+    renderer.addQuad(a.get(), nullptr, BlendFunc::alphaNonPremultiplied(), quadFor(Rect(0, 0, 10, 10), Color4B(255, 0, 0, 0)));
+    renderer.endFrame();
+    EXPECT_EQ(renderer.drawCalls(), 0);
+    EXPECT_EQ(renderer.quadsDrawn(), 0);
+    begin(renderer);
+    renderer.addQuad(a.get(), nullptr, pm, quadFor(Rect(0, 0, 10, 10), glow));
+    renderer.addQuad(a.get(), p.get(), pm, quadFor(Rect(0, 0, 10, 10), clear));
+    renderer.beginStencil();
+    renderer.addQuad(nullptr, nullptr, pm, quadFor(Rect(0, 0, 10, 10), clear));
+    renderer.beginClippedContent();
+    renderer.endStencil();
+    renderer.endFrame();
+    EXPECT_EQ(renderer.quadsDrawn(), 3);
+
     // A convex polygon rides in the quad batches: a pentagon is three triangles, one call.
     begin(renderer);
     const Vec2 pentagon[] = {{10, 10}, {30, 10}, {40, 30}, {20, 45}, {0, 30}};

@@ -73,9 +73,10 @@ TEST(NoGLScene, SpritesPanelsClipsAndCanvasesRunTheirActions)
     EXPECT_EQ(called, 1);
     EXPECT_EQ(clipped->getOpacity(), 0);
     EXPECT_FLOAT_EQ(window->getRotation(), 90.f);
-    // Sheet sprite and panel share a batch; the stencil, the clipped content and the canvas each break it.
-    EXPECT_EQ(renderer.drawCalls(), 4);
-    EXPECT_EQ(renderer.quadsDrawn(), 1 + 9 + 2 + 1 + 1);
+    // Sheet sprite and panel share a batch; the stencil and the canvas each break it. The faded-out clipped
+    // sprite and the five panel quads left of or below the view's origin cannot show, so they are not drawn.
+    EXPECT_EQ(renderer.drawCalls(), 3);
+    EXPECT_EQ(renderer.quadsDrawn(), 1 + 4 + 2 + 1);
 
     director->resetForTests();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
