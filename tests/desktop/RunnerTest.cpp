@@ -212,6 +212,21 @@ TEST(RunnerScript, StatsGiveTheLastDrawnFramesFigures)
     EXPECT_GE(menu["residentTextureBytes"].GetUint64(), menu["textureBytes"].GetUint64());
 }
 
+// Labels share atlas pages and runs of one sheet join across what they do not overlap, so the main menu and the
+// players' choice of characters stay within a few draw calls.
+TEST(RunnerScript, MainMenuAndCharacterChoiceAreDrawnInFewCalls)
+{
+    RunResult run = runScript("launch\nseconds 12\nstats\nmode practice\nscene 2\nseconds 3\nstats\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 7u);
+    rapidjson::Document menu = parse(run.out[2]);
+    rapidjson::Document choice = parse(run.out[6]);
+    EXPECT_GE(menu["drawCalls"].GetInt(), 1);
+    EXPECT_LE(menu["drawCalls"].GetInt(), 6);
+    EXPECT_GE(choice["drawCalls"].GetInt(), 1);
+    EXPECT_LE(choice["drawCalls"].GetInt(), 10);
+}
+
 TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
 {
     // While the players choose, the tap keys confirm their characters (the carousels' confirm zones, the top

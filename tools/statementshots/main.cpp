@@ -1,11 +1,11 @@
-// zx-statementshots [-v] [--at SECONDS] OUTDIR [N ...]: plays a local two-player battle headless for each
+// zx-statementshots [-v] [--at SECONDS] [--max-draw-calls N] OUTDIR [N ...]: plays a local two-player battle headless for each
 // statement (all of 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its question is on
 // screen. Statement 0 is the countdown. The battle is the game's own scene, started and tapped as players
 // would.
 //
 // Every picture is checked before it is written, against the same frame drawn with the battle's drawing
 // layers hidden: a statement that draws for one player only, for nobody, or nothing but its question
-// texts fails the run. Statements missing from this build are reported and skipped.
+// texts fails the run, and so does a picture drawn in more than N draw calls when a limit is given. Statements missing from this build are reported and skipped.
 
 #include "app/GameApp.h"
 #include "battle/MainGame.h"
@@ -62,6 +62,9 @@ const float kShotDelay[MainGame::kStatementCount] = {
     2.8f,  // 8: both rows have scrolled in
     1.0f, 1.0f, 1.0f, 1.0f,
 };
+
+// The most draw calls a shot may take (--max-draw-calls); negative: no limit.
+int g_maxDrawCalls = -1;
 
 struct Host {
     std::unique_ptr<engine::HeadlessGLContext> gl;
@@ -205,11 +208,12 @@ bool shoot(Host& host, MainGame* game, int n, const std::string& path)
     }
     const bool halves = top >= kMinShare && bottom >= kMinShare;
     const bool picture = n == 0 || lower >= kMinShare;
-    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%, below the texts %.1f%%; %d draw calls)%s%s\n",
+    const bool batched = g_maxDrawCalls < 0 || drawCalls <= g_maxDrawCalls;
+    std::printf("statement %2d: %s (drawn: top half %.1f%%, bottom half %.1f%%, below the texts %.1f%%; %d draw calls)%s%s%s\n",
                 n, path.c_str(), top * 100, bottom * 100, lower * 100, drawCalls,
                 halves ? "" : "  <- a half shows nothing of the statement",
-                picture ? "" : "  <- nothing but texts on screen");
-    return halves && picture;
+                picture ? "" : "  <- nothing but texts on screen", batched ? "" : "  <- too many draw calls");
+    return halves && picture && batched;
 }
 
 // Only statement n is selected for the battle (0: any, the countdown comes first anyway).
@@ -371,6 +375,15 @@ int main(int argc, char** argv)
         const std::string option = argv[first];
         if (option == "-v") {
             verbose = true;
+        } else if (option == "--max-draw-calls" && first + 1 < argc) {
+            char* end = nullptr;
+            ++first;
+            const long limit = std::strtol(argv[first], &end, 10);
+            if (end == argv[first] || *end != '\0' || limit < 0 || limit > 10000) {
+                std::fprintf(stderr, "--max-draw-calls needs a count: %s\n", argv[first]);
+                return 2;
+            }
+            g_maxDrawCalls = static_cast<int>(limit);
         } else if (option == "--at" && first + 1 < argc) {
             char* end = nullptr;
             ++first;
@@ -384,7 +397,7 @@ int main(int argc, char** argv)
         }
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: %s [-v] [--at SECONDS] OUTDIR [STATEMENT ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-v] [--at SECONDS] [--max-draw-calls N] OUTDIR [STATEMENT ...]\n", argv[0]);
         return 2;
     }
     if (!verbose) {
