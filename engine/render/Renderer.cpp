@@ -332,11 +332,13 @@ void Renderer::dropHiddenQuads()
         const size_t begin = out;
         for (size_t i = run.begin; i < run.end; ++i) {
             const Quad& q = pending_[i];
-            const float x0 = std::min(std::min(q.bl.position.x, q.br.position.x), std::min(q.tr.position.x, q.tl.position.x));
-            const float x1 = std::max(std::max(q.bl.position.x, q.br.position.x), std::max(q.tr.position.x, q.tl.position.x));
-            const float y0 = std::min(std::min(q.bl.position.y, q.br.position.y), std::min(q.tr.position.y, q.tl.position.y));
-            const float y1 = std::max(std::max(q.bl.position.y, q.br.position.y), std::max(q.tr.position.y, q.tl.position.y));
-            if (x1 <= vx0 || x0 >= vx1 || y1 <= vy0 || y0 >= vy1) continue;
+            // Outside when all four corners lie beyond one edge; a shown quad fails each test at its first corner.
+            const Vec2 &p0 = q.bl.position, &p1 = q.br.position, &p2 = q.tr.position, &p3 = q.tl.position;
+            if ((p0.x <= vx0 && p1.x <= vx0 && p2.x <= vx0 && p3.x <= vx0) ||
+                (p0.x >= vx1 && p1.x >= vx1 && p2.x >= vx1 && p3.x >= vx1) ||
+                (p0.y <= vy0 && p1.y <= vy0 && p2.y <= vy0 && p3.y <= vy0) ||
+                (p0.y >= vy1 && p1.y >= vy1 && p2.y >= vy1 && p3.y >= vy1))
+                continue;
             if (transparent == 1 && alphaIsZero(q)) continue;
             if (transparent == 2 && colourIsZero(q.bl.color) && colourIsZero(q.br.color) && colourIsZero(q.tr.color) &&
                 colourIsZero(q.tl.color))

@@ -1,11 +1,12 @@
-// zx-statementshots [-v] [--at SECONDS] [--max-draw-calls N] OUTDIR [N ...]: plays a local two-player battle headless for each
-// statement (all of 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its question is on
-// screen. Statement 0 is the countdown. The battle is the game's own scene, started and tapped as players
-// would.
+// zx-statementshots [-v] [--at SECONDS] [--max-draw-calls N] OUTDIR [N ...]: plays a local two-player battle
+// headless for each statement (all of 0..12 by default) and writes OUTDIR/statement_NN.png at a moment its
+// question is on screen. Statement 0 is the countdown. The battle is the game's own scene, started and tapped as
+// players would.
 //
 // Every picture is checked before it is written, against the same frame drawn with the battle's drawing
 // layers hidden: a statement that draws for one player only, for nobody, or nothing but its question
-// texts fails the run, and so does a picture drawn in more than N draw calls when a limit is given. Statements missing from this build are reported and skipped.
+// texts fails the run, and so does a picture drawn in more than N draw calls when a limit is given.
+// Statements missing from this build are reported and skipped.
 
 #include "app/GameApp.h"
 #include "battle/MainGame.h"
