@@ -116,19 +116,6 @@ bool Texture2D::initEmpty(int width, int height)
     return upload(nullptr);
 }
 
-bool Texture2D::beginUpload(int width, int height)
-{
-    if (width <= 0 || height <= 0) {
-        log("Failed to create texture '%dx%d': empty size.", width, height);
-        return false;
-    }
-    releaseGL();
-    width_ = width;
-    height_ = height;
-    premultiplied_ = true;
-    return upload(nullptr);
-}
-
 void Texture2D::uploadRows(const unsigned char* rgba, int firstRow, int rows)
 {
     if (!rgba || !name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;

@@ -33,11 +33,10 @@ public:
     bool initWithImage(Image& image);
     bool initWithData(const unsigned char* data, size_t size, const std::string& name);
     bool initWithPixels(const unsigned char* rgba, int width, int height, bool premultiplied = false);
+    // Makes the GL texture (contents undefined) for premultiplied pixels of that size; without a context only
+    // the size is kept. It also begins an upload in parts, so a large picture can reach GL over several frames:
+    // uploadRows then sends rows [firstRow, firstRow + rows) of the whole picture (top row first).
     bool initEmpty(int width, int height);
-    // Uploads in parts, so a large picture can reach GL over several frames: beginUpload makes the GL texture
-    // (contents undefined) for premultiplied pixels of that size; uploadRows sends rows [firstRow, firstRow +
-    // rows) of the whole picture (top row first). Without a context only the size is kept.
-    bool beginUpload(int width, int height);
     void uploadRows(const unsigned char* rgba, int firstRow, int rows);
     // Replaces a rectangle (premultiplied pixels, top row first, width texels a row) of an uploaded texture.
     void uploadRegion(const unsigned char* rgba, int x, int y, int width, int height);

@@ -149,7 +149,7 @@ Texture2D* TextureCache::finishUpload(const std::string& key)
     Image& image = *upload->image;
     if (!upload->texture) {
         auto* created = new Texture2D();
-        bool ok = GLContext::isCurrent() ? created->beginUpload(image.width, image.height)
+        bool ok = GLContext::isCurrent() ? created->initEmpty(image.width, image.height)
                                          : created->initWithImage(image);
         if (ok) upload->texture = created;
         created->release();
@@ -185,7 +185,7 @@ void TextureCache::pumpUploads()
         if (!upload->texture && budget < kUploadBytesPerFrame && GLContext::isCurrent()) break;
         if (!upload->texture) {
             auto* created = new Texture2D();
-            bool ok = GLContext::isCurrent() ? created->beginUpload(image.width, image.height)
+            bool ok = GLContext::isCurrent() ? created->initEmpty(image.width, image.height)
                                              : created->initWithImage(image);  // size only, nothing to send
             if (ok) upload->texture = created;
             created->release();

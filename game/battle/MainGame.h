@@ -132,6 +132,8 @@ private:
     // The confirmed end of an online battle: both results and the end panel shown, the end and its frame sent
     // to the other device.
     void endOnline(bool won);
+    // Both halves show the online result (won: this device), and the quit panel comes up.
+    void showOnlineResult(bool won);
     void leaveToMainMenu();
     void stopObserving();
     void afterDelay(float seconds, void (MainGame::*fn)());

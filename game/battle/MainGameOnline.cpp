@@ -149,15 +149,7 @@ void MainGame::OwnEndUnconfirmed()
     }
     const bool won = bottomArea && bottomArea->getScore() >= kWinningScore;
     log("MainGame: no confirmation of the end from the other device; showing our own result");
-    if (topArea) {
-        topArea->showResult(!won);
-    }
-    if (bottomArea) {
-        bottomArea->showResult(won);
-    }
-    if (quitPanel) {
-        quitPanel->setVisible(true);
-    }
+    showOnlineResult(won);
     stopObserving();
 }
 
@@ -196,9 +188,8 @@ void MainGame::MultiplayerGameEndLose()
     endOnline(false);
 }
 
-void MainGame::endOnline(bool won)
+void MainGame::showOnlineResult(bool won)
 {
-    finishCurrent();
     if (topArea) {
         topArea->showResult(!won);
     }
@@ -208,6 +199,12 @@ void MainGame::endOnline(bool won)
     if (quitPanel) {
         quitPanel->setVisible(true);
     }
+}
+
+void MainGame::endOnline(bool won)
+{
+    finishCurrent();
+    showOnlineResult(won);
     endFrame = frameCounter;
     sendMessage("E", won ? 'W' : 'L', frameCounter);
     stopObserving();
