@@ -15,6 +15,21 @@ class Node;
 
 namespace zxtest {
 
+// Opens a statement's clock and rule state to the test without changing its behaviour.
+template <typename S>
+class OpenStatement : public S {
+public:
+    void setHolds(bool value) { this->holds = value; }
+    // Puts the clock d seconds into the current question.
+    void setQuestionAge(float d) { this->elapsedTime = this->questionStartTime + d; }
+    float questionStart() const { return this->questionStartTime; }
+    float questionAge() const { return this->elapsedTime - this->questionStartTime; }
+    float clock() const { return this->elapsedTime; }
+    int counted() const { return this->answerCount; }
+    bool left() const { return this->hasLeft; }
+    bool isAnswered() const { return this->answered; }
+};
+
 // The stage a statement plays on outside a battle: a running scene holding a battle layer with the four
 // drawing layers at their tags and z-orders, empty sprite caches (tests add the small frames they need)
 // and no rest time. Statements built with own() are handed the battle layer as the battle does.
@@ -30,6 +45,25 @@ protected:
         owned_.emplace_back(statement);
         statement->initWithTouchArea(battleLayer());
         return *statement;
+    }
+    // Builds the statement, opened to the test, and hands it the battle layer as the battle does once per battle.
+    template <typename S>
+    OpenStatement<S>& make()
+    {
+        return own(new OpenStatement<S>());
+    }
+    // Frames until a new question begins; false if none began within limit frames.
+    template <typename S>
+    bool untilNewQuestion(OpenStatement<S>& statement, int limit = 600)
+    {
+        const float start = statement.questionStart();
+        for (int i = 0; i < limit; ++i) {
+            tick(statement);
+            if (statement.questionStart() != start) {
+                return true;
+            }
+        }
+        return false;
     }
     // Drops a statement taken by own() before the scene goes away.
     void destroy(StatementBase& statement);

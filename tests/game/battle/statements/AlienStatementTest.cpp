@@ -17,7 +17,7 @@ namespace {
 class AlienStatementTest : public Statements10To12Fixture {
 protected:
     // Frames into the current question until it is d seconds old.
-    void age(Open<Statement10>& s, float d)
+    void age(OpenStatement<Statement10>& s, float d)
     {
         while (s.questionAge() < d - kFrame / 2) {
             tick(s);
@@ -67,7 +67,7 @@ TEST_F(AlienStatementTest, CreaturesFollowTheDrawsAndNoMoreThanFiveBodiesInARow)
     bool forcedSeen = false;
     RefPtr<Sprite> previous;
     for (int q = 0; q < 80; ++q) {
-        ASSERT_TRUE(nextQuestion(s)) << q;
+        ASSERT_TRUE(untilNewQuestion(s)) << q;
         if (q > 0) {
             EXPECT_NEAR(s.questionAge(), 0.f, 1e-4f);
         }
@@ -165,7 +165,7 @@ TEST_F(AlienStatementTest, RightTapRestsThenStartsANewCreatureAtOnce)
 
     tick(s, 119);
     EXPECT_EQ(s.questionStart(), start) << "frozen for the rest";
-    EXPECT_TRUE(nextQuestion(s, 3));
+    EXPECT_TRUE(untilNewQuestion(s, 3));
     EXPECT_FLOAT_EQ(s.getCountdownTime(), 1.f - s.questionAge() / 1.7f);
 }
 
@@ -196,7 +196,7 @@ TEST_F(AlienStatementTest, ThirdTapEndsTheTurnEvenWhenWrong)
     auto& s = make<Statement10>();
     s.enterPlay();
     for (int tap = 1; tap <= 3; ++tap) {
-        ASSERT_TRUE(nextQuestion(s));
+        ASSERT_TRUE(untilNewQuestion(s));
         s.setHolds(false);
         EXPECT_EQ(s.isCorrect(), -1);
         EXPECT_EQ(s.canNext(), tap == 3);

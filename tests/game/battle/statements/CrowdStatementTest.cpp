@@ -251,7 +251,7 @@ TEST_F(CrowdStatementTest, AnyTapStartsANewCount)
     EXPECT_EQ(s.counted(), 1);
 
     const std::vector<long> r = draws(13, 1);
-    ASSERT_TRUE(nextQuestion(s));
+    ASSERT_TRUE(untilNewQuestion(s));
     EXPECT_EQ(s.getThreshold(), int(r[0] % 10) + 15);
     EXPECT_EQ(s.crowdSize(), 1);
     EXPECT_FALSE(s.isHolding());

@@ -29,7 +29,7 @@ protected:
     }
 
     // Creature sprites of this statement still on the two lower layers.
-    int creaturesOnLayers(const Open<Statement11>& s)
+    int creaturesOnLayers(const OpenStatement<Statement11>& s)
     {
         int count = 0;
         for (DrawLayer* layer : {lowerTop(), lowerBottom()}) {
@@ -146,7 +146,7 @@ TEST_F(PopUpStatementTest, HoldsExactlyWhenTheNamedCharacterIsAmongDistinctCreat
     int forced = 0;
     int byChance = 0;
     for (int q = 0; q < 300; ++q) {
-        ASSERT_TRUE(nextQuestion(s));
+        ASSERT_TRUE(untilNewQuestion(s));
         std::set<int> holes, numbers;
         bool shown = false;
         for (int i = 0; i < 4; ++i) {
@@ -221,7 +221,7 @@ TEST_F(PopUpStatementTest, NewCharacterOnlyAfterARightAnswer)
     EXPECT_EQ(s.isCorrect(), 0);
     EXPECT_EQ(countLogged("check correct"), 2);
     EXPECT_FALSE(s.isNewTargetPending());
-    ASSERT_TRUE(nextQuestion(s));
+    ASSERT_TRUE(untilNewQuestion(s));
     EXPECT_FALSE(logged("new question"));
     EXPECT_EQ(s.getTargetCharacter(), target);
     EXPECT_EQ(s.getHint(), hint.get());
@@ -229,7 +229,7 @@ TEST_F(PopUpStatementTest, NewCharacterOnlyAfterARightAnswer)
     s.setHolds(true);
     EXPECT_EQ(s.isCorrect(), 1);
     EXPECT_TRUE(s.isNewTargetPending());
-    ASSERT_TRUE(nextQuestion(s));
+    ASSERT_TRUE(untilNewQuestion(s));
     EXPECT_TRUE(logged("new question"));
     EXPECT_NE(s.getHint(), hint.get());
     EXPECT_EQ(hint->getParent(), nullptr) << "the old hint is replaced";

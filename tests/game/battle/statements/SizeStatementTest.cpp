@@ -128,7 +128,7 @@ TEST_F(SizeStatementTest, TwoMissesInARowForceTheAskedPosition)
     int misses = s.isHolding() ? 0 : 1;
     int forced = 0;
     for (int q = 0; q < 200; ++q) {
-        ASSERT_TRUE(nextQuestion(s));
+        ASSERT_TRUE(untilNewQuestion(s));
         EXPECT_EQ(s.getAskedQuestion(), asked) << "no tap, the same question";
         if (misses == 2) {
             EXPECT_TRUE(s.isHolding()) << "question " << q;
@@ -148,14 +148,14 @@ TEST_F(SizeStatementTest, AnyTapAsksANewQuestionNext)
     tick(s);
     RefPtr<Label> question = s.getQuestionLabel(true);
     ASSERT_TRUE(question);
-    ASSERT_TRUE(nextQuestion(s));
+    ASSERT_TRUE(untilNewQuestion(s));
     EXPECT_EQ(s.getQuestionLabel(true), question.get()) << "kept while nobody taps";
 
     const size_t upperChildren = layer(StatementBase::kUpperTopTag)->getChildrenCount();
     s.isCorrect();
     GameData::restTime = 0.f;
     const std::vector<long> r = draws(9, 1);
-    ASSERT_TRUE(nextQuestion(s));
+    ASSERT_TRUE(untilNewQuestion(s));
     EXPECT_EQ(s.getAskedQuestion(), static_cast<int>(r[0] % 6));
     EXPECT_EQ(question->getParent(), nullptr) << "replaced";
     EXPECT_NE(s.getQuestionLabel(true), nullptr);

@@ -11,45 +11,11 @@
 
 namespace zxtest {
 
-// Opens a statement's clock and rule state to the test without changing its behaviour.
-template <typename S>
-class Open : public S {
-public:
-    void setHolds(bool value) { this->holds = value; }
-    // Puts the clock d seconds into the current question.
-    void setQuestionAge(float d) { this->elapsedTime = this->questionStartTime + d; }
-    float questionStart() const { return this->questionStartTime; }
-    float questionAge() const { return this->elapsedTime - this->questionStartTime; }
-    float clock() const { return this->elapsedTime; }
-    int counted() const { return this->answerCount; }
-    bool left() const { return this->hasLeft; }
-};
-
 // A running scene holding a battle layer with the four drawing layers at their tags and z-orders, the
 // generated text table, and small generated frames for every picture these statements show.
 class Statements10To12Fixture : public StatementStage {
 protected:
     void SetUp() override;
-
-    template <typename S>
-    Open<S>& make()
-    {
-        return own(new Open<S>());
-    }
-
-    // Frames until a new question begins; false if none began within limit frames.
-    template <typename S>
-    bool nextQuestion(Open<S>& statement, int limit = 600)
-    {
-        const float start = statement.questionStart();
-        for (int i = 0; i < limit; ++i) {
-            tick(statement);
-            if (statement.questionStart() != start) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     static std::string text(const std::string& key);
     static std::string frame(const char* format, int n);
@@ -57,7 +23,7 @@ protected:
     // The computer player of these statements: no delay, never while the rule does not hold, and about
     // 10 taps in 10000 calls while it holds.
     template <typename S>
-    void expectComputerPlayer(Open<S>& statement)
+    void expectComputerPlayer(OpenStatement<S>& statement)
     {
         statement.setHolds(false);
         for (int i = 0; i < 20000; ++i) {

@@ -98,7 +98,7 @@ TEST_F(WallStatementTest, NameStaysUntilATapAndLabelsAreShownTwice)
     RefPtr<Label> firstQuestion = s.getQuestionLabel(true);
     int holding = 0;
     for (int q = 0; q < 60; ++q) {
-        ASSERT_TRUE(nextQuestion(s));
+        ASSERT_TRUE(untilNewQuestion(s));
         EXPECT_EQ(s.getTargetCharacter(), target);
         EXPECT_EQ(s.getQuestionLabel(true), firstQuestion.get()) << "labels stay with the name";
         holding += s.isHolding() ? 1 : 0;
@@ -110,7 +110,7 @@ TEST_F(WallStatementTest, NameStaysUntilATapAndLabelsAreShownTwice)
     s.isCorrect();
     EXPECT_TRUE(s.isNewTargetPending());
     GameData::restTime = 0.f;
-    ASSERT_TRUE(nextQuestion(s));
+    ASSERT_TRUE(untilNewQuestion(s));
     EXPECT_FALSE(s.isNewTargetPending());
     EXPECT_EQ(firstQuestion->getParent(), nullptr) << "the old labels are removed";
     ASSERT_NE(s.getQuestionLabel(true), nullptr);
