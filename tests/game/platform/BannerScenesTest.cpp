@@ -96,18 +96,8 @@ TEST_F(BannerScenesTest, InternalBannerRefusesAnyItemAlreadyHeldButStillShows)
     EXPECT_EQ(postCount("InternalBannerScene_click"), 1);
 }
 
-class MakerBannerTest : public BannerScenesTest {
+class MakerBannerTest : public WithSuiteCertificates<BannerScenesTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        certs_ = new TestCertificates();
-        certsMade_ = certs_->make();
-    }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
-    }
     void SetUp() override
     {
         BannerScenesTest::SetUp();
@@ -121,14 +111,7 @@ protected:
         BannerScenesTest::TearDown();
     }
     PlatformServers servers;
-
-private:
-    static TestCertificates* certs_;
-    static bool certsMade_;
 };
-
-TestCertificates* MakerBannerTest::certs_ = nullptr;
-bool MakerBannerTest::certsMade_ = false;
 
 TEST_F(MakerBannerTest, ImpressionAnswerIsStoredAndShownAndATapIsReported)
 {

@@ -23,19 +23,8 @@ namespace {
 
 using Tessaly::TessalyEvent;
 
-class EventSceneTest : public FrontFixture {
+class EventSceneTest : public WithSuiteCertificates<FrontFixture> {
 protected:
-    static void SetUpTestSuite()
-    {
-        certs_ = new TestCertificates();
-        certsMade_ = certs_->make();
-    }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
-    }
-
     void SetUp() override
     {
         FrontFixture::SetUp();
@@ -84,14 +73,7 @@ protected:
 
     PlatformServers servers;
     std::vector<unsigned char> picture;
-
-private:
-    static TestCertificates* certs_;
-    static bool certsMade_;
 };
-
-TestCertificates* EventSceneTest::certs_ = nullptr;
-bool EventSceneTest::certsMade_ = false;
 
 TEST_F(EventSceneTest, NetworkPictureIsDownloadedCachedShownAndReusedOnTheNextVisit)
 {

@@ -53,4 +53,28 @@ struct TestCertificates {
     std::string dir;
 };
 
+// Adds to a fixture the certificates its suite's servers use, made once per suite (certsMade_ says whether
+// openssl made them).
+template <class Base>
+class WithSuiteCertificates : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        certs_ = new TestCertificates();
+        certsMade_ = certs_->make();
+    }
+    static void TearDownTestSuite()
+    {
+        delete certs_;
+        certs_ = nullptr;
+    }
+    static TestCertificates* certs_;
+    static bool certsMade_;
+};
+
+template <class Base>
+TestCertificates* WithSuiteCertificates<Base>::certs_ = nullptr;
+template <class Base>
+bool WithSuiteCertificates<Base>::certsMade_ = false;
+
 } // namespace zxtest

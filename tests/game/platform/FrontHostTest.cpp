@@ -59,18 +59,8 @@ TEST_F(FrontHostTest, SplashShowsTheInterstitialAndLoadingSignsInForOnlinePlay)
     engine::NotificationCenter::getInstance()->postNotification("TessalyEvent_close");
 }
 
-class EventHostTest : public FrontHostTest {
+class EventHostTest : public WithSuiteCertificates<FrontHostTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        certs_ = new TestCertificates();
-        certsMade_ = certs_->make();
-    }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
-    }
     void SetUp() override
     {
         FrontHostTest::SetUp();
@@ -85,14 +75,7 @@ protected:
         FrontHostTest::TearDown();
     }
     PlatformServers servers;
-
-private:
-    static TestCertificates* certs_;
-    static bool certsMade_;
 };
-
-TestCertificates* EventHostTest::certs_ = nullptr;
-bool EventHostTest::certsMade_ = false;
 
 TEST_F(EventHostTest, ALinkBannerTracksTheInstallOfItsPackageOnce)
 {

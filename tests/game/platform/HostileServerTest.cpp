@@ -31,18 +31,8 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-class HostileServerTest : public FrontFixture {
+class HostileServerTest : public WithSuiteCertificates<FrontFixture> {
 protected:
-    static void SetUpTestSuite()
-    {
-        certs_ = new TestCertificates();
-        certsMade_ = certs_->make();
-    }
-    static void TearDownTestSuite()
-    {
-        delete certs_;
-        certs_ = nullptr;
-    }
     void SetUp() override
     {
         FrontFixture::SetUp();
@@ -116,14 +106,9 @@ protected:
     PlatformServers servers;
 
 private:
-    static TestCertificates* certs_;
-    static bool certsMade_;
     std::mutex logMutex_;
     std::vector<std::string> logs_;
 };
-
-TestCertificates* HostileServerTest::certs_ = nullptr;
-bool HostileServerTest::certsMade_ = false;
 
 // Each is event 0's picture: refused off the main thread with a log line, nothing cached, the scene closes.
 TEST_F(HostileServerTest, PicturesThatAttackTheDecoderAreRefusedAndNeverCached)
