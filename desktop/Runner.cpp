@@ -346,15 +346,9 @@ bool Runner::screenshot(const std::string& path, std::string& error)
         error = "screenshot needs a renderer";
         return false;
     }
-    auto* director = engine::Director::getInstance();
     gl_->makeCurrent();
     gl_->bindFramebuffer();
-    renderer_->beginFrame(director->getFrameSize(), engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()),
-                          director->getClearColor());
-    if (engine::Scene* scene = director->getRunningScene()) {
-        scene->visit(*renderer_, engine::AffineTransform::identity());
-    }
-    renderer_->endFrame();
+    engine::Director::getInstance()->drawScene(*renderer_);
     if (!gl_->saveScreenshotPNG(path)) {
         error = "cannot write " + path;
         return false;

@@ -265,17 +265,21 @@ void Director::mainLoop(float dt)
     actionManager_->update(dt);
 
     if (renderer_) {
-        Size visible = getVisibleSize();
-        renderer_->beginFrame(frameSize_, Rect(getVisibleOrigin(), visible), clearColor_);
-        if (running_) {
-            RefPtr<Scene> keep = running_;
-            keep->visit(*renderer_, AffineTransform::identity());
-        }
-        renderer_->endFrame();
+        drawScene(*renderer_);
     }
     updateFrameRate(dt);
 
     AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene(Renderer& renderer)
+{
+    renderer.beginFrame(frameSize_, Rect(getVisibleOrigin(), getVisibleSize()), clearColor_);
+    if (running_) {
+        RefPtr<Scene> keep = running_;
+        keep->visit(renderer, AffineTransform::identity());
+    }
+    renderer.endFrame();
 }
 
 void Director::resetForTests()

@@ -91,6 +91,8 @@ public:
 
     // Null: no drawing. Borrowed.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // Draws the running scene as it stands into the renderer: what a frame draws, for screenshots between frames.
+    void drawScene(Renderer& renderer);
     Renderer* getRenderer() const { return renderer_; }
     void setClearColor(const Color4F& color) { clearColor_ = color; }
     const Color4F& getClearColor() const { return clearColor_; }

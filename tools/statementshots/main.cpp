@@ -133,16 +133,9 @@ bool tapTarget(TouchArea* area, engine::Vec2& at)
 
 std::vector<unsigned char> render(Host& host)
 {
-    auto* director = engine::Director::getInstance();
     host.gl->makeCurrent();
     host.gl->bindFramebuffer();
-    host.renderer->beginFrame(director->getFrameSize(),
-                              engine::Rect(director->getVisibleOrigin(), director->getVisibleSize()),
-                              director->getClearColor());
-    if (engine::Scene* scene = director->getRunningScene()) {
-        scene->visit(*host.renderer, engine::AffineTransform::identity());
-    }
-    host.renderer->endFrame();
+    engine::Director::getInstance()->drawScene(*host.renderer);
     return host.gl->readPixels();
 }
 
