@@ -43,4 +43,10 @@ bool GLContext::isDesktop()
     return desktop;
 }
 
+unsigned GLContext::textureStorageFormat()
+{
+    constexpr GLenum kBGRA = 0x80E1;  // GL_BGRA, core desktop GL
+    return isDesktop() ? kBGRA : GL_RGBA;
+}
+
 }  // namespace engine

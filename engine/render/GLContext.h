@@ -14,6 +14,10 @@ public:
     // The current context is desktop OpenGL (a compatibility profile) rather than OpenGL ES: the same ES 2.0
     // calls work there, shaders are compiled as GLSL ES 1.00, and quads are a primitive of their own.
     static bool isDesktop();
+    // The pixel format a texture's storage is made with. Pixels are always handed over as RGBA; desktop GL
+    // keeps them as BGRA, the order its drivers (the software rasteriser's fast span path among them) sample
+    // and blend without converting, and reorders them on upload. ES keeps RGBA, which every device can render to.
+    static unsigned textureStorageFormat();
 };
 
 } // namespace engine

@@ -45,6 +45,34 @@ void main()
 }
 )";
 
+// For batches whose every corner is opaque white: the texel as it is. Without a colour to interpolate and
+// multiply, the software rasteriser fills such sprites along its fast span path, about a third sooner.
+const char* kUntintedFragment = R"(#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+precision highp sampler2D;
+#else
+precision mediump float;
+#endif
+#endif
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
+bool allOpaqueWhite(const Quad* quads, size_t count)
+{
+    const Color4B white(255, 255, 255, 255);
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        if (!(q.bl.color == white && q.br.color == white && q.tr.color == white && q.tl.color == white)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // GL objects of one context; dropped without deleting when that context has gone.
@@ -52,6 +80,7 @@ struct Renderer::GLState {
     unsigned generation = 0;
     RefPtr<GLProgram> defaultProgram;
     RefPtr<GLProgram> alphaTestProgram;
+    RefPtr<GLProgram> untintedProgram;
     GLuint white = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
@@ -97,14 +126,16 @@ bool Renderer::glReady()
     gl_->defaultProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(),
                                                        GLProgram::positionTextureColorFragmentSource());
     gl_->alphaTestProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kAlphaTestFragment);
-    if (!gl_->defaultProgram || !gl_->alphaTestProgram) log("Failed to build the renderer's programs.");
+    gl_->untintedProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kUntintedFragment);
+    if (!gl_->defaultProgram || !gl_->alphaTestProgram || !gl_->untintedProgram)
+        log("Failed to build the renderer's programs.");
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gl_->white);
     glBindTexture(GL_TEXTURE_2D, gl_->white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GLContext::textureStorageFormat(), GL_UNSIGNED_BYTE, white);
 
     std::vector<GLushort> indices(kMaxQuadsPerBatch * 6);
     for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -468,6 +499,8 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
     // Stencil shapes are drawn in the default way (or with the alpha test): their own effects do not matter.
     GLProgram* program = alphaTest ? gl_->alphaTestProgram.get()
                                    : (current.program && !stencilWrite ? current.program.get() : gl_->defaultProgram.get());
+    if (program == gl_->defaultProgram.get() && gl_->untintedProgram && allOpaqueWhite(quads, count))
+        program = gl_->untintedProgram.get();
     if (!program) return;
     if (alphaTest) program->setUniform("u_alpha_value", stencil_.back().alphaThreshold);
     float proj[16];

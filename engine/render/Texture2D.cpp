@@ -156,7 +156,11 @@ bool Texture2D::upload(const unsigned char* rgba)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLenum storage = GLContext::textureStorageFormat();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, storage, GL_UNSIGNED_BYTE,
+                 storage == GL_RGBA ? rgba : nullptr);
+    if (rgba && storage != GL_RGBA)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindTexture(GL_TEXTURE_2D, 0);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
