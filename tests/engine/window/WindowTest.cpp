@@ -2,7 +2,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -167,6 +170,82 @@ TEST_F(WindowTest, FramesDrawThroughItsGLContextAndScreenshotsArePictures)
     EXPECT_EQ(bottom[2], 255);
     EXPECT_EQ(bottom[0], 0);
     EXPECT_EQ(top[2], 0);
+}
+
+// The window's context may keep textures in another channel order than the RGBA they are given: whichever way
+// a texture's pixels arrive (whole, row bands, a region), and tinted or not, they show their own colours.
+TEST_F(WindowTest, TexturesShowTheirOwnColoursHoweverTheirPixelsArrive)
+{
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), yellow(255, 255, 0, 255);
+    // 4x2 texels: the top row red, green, blue, yellow; the bottom row the same turned round.
+    const Color4B texels[8] = {red, green, blue, yellow, yellow, blue, green, red};
+    std::vector<unsigned char> rgba;
+    for (const Color4B& c : texels) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+
+    RefPtr<Texture2D> whole = Texture2D::createWithPixels(rgba.data(), 4, 2);
+    RefPtr<Texture2D> banded = Texture2D::createEmpty(4, 2);
+    RefPtr<Texture2D> regions = Texture2D::createEmpty(4, 2);
+    ASSERT_TRUE(whole && banded && regions);
+    banded->uploadRows(rgba.data(), 0, 1);
+    banded->uploadRows(rgba.data(), 1, 1);
+    regions->uploadRegion(rgba.data(), 0, 0, 4, 2);
+    regions->uploadRegion(&rgba[4 * 4], 1, 1, 2, 1);  // the bottom row's yellow, blue land on its middle
+    for (Texture2D* t : {whole.get(), banded.get(), regions.get()}) t->setAliasTexParameters();
+
+    const Size frame = window_->getFrameSize();
+    const int w = int(frame.width), h = int(frame.height);
+    Renderer& renderer = window_->getRenderer();
+    renderer.beginFrame(frame, Rect(0, 0, frame.width, frame.height), {0, 0, 0, 1});
+    // Each texture drawn 8 pixels a texel; the last once more under a half-grey tint, in the same batch.
+    auto draw = [&](Texture2D* texture, float top, Color4B tint) {
+        Quad q;
+        q.bl = {Vec2(10, top - 16), tint, Vec2(0, 1)};
+        q.br = {Vec2(42, top - 16), tint, Vec2(1, 1)};
+        q.tr = {Vec2(42, top), tint, Vec2(1, 0)};
+        q.tl = {Vec2(10, top), tint, Vec2(0, 0)};
+        renderer.addQuad(texture, nullptr, BlendFunc::alphaPremultiplied(), q);
+    };
+    const Color4B white(255, 255, 255, 255), grey(128, 128, 128, 255);
+    draw(whole.get(), float(h - 10), white);
+    draw(banded.get(), float(h - 40), white);
+    draw(regions.get(), float(h - 70), white);
+    draw(regions.get(), float(h - 100), grey);
+    renderer.endFrame();
+
+    std::vector<unsigned char> shot = readFramebufferPixels(w, h);
+    ASSERT_EQ(shot.size(), size_t(w) * h * 4);
+    // Pixel (x, y) counted from the top left, as the picture reads.
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &shot[(size_t(y) * w + x) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    auto half = [](Color4B c) {
+        auto h = [](unsigned char v) { return static_cast<unsigned char>(v / 2 + (v ? 1 : 0)); };
+        return Color4B(h(c.r), h(c.g), h(c.b), 255);
+    };
+    struct Row {
+        const char* name;
+        int top;
+        Color4B expected[8];
+    };
+    const Row rows[] = {
+        {"whole", 10, {red, green, blue, yellow, yellow, blue, green, red}},
+        {"row bands", 40, {red, green, blue, yellow, yellow, blue, green, red}},
+        {"regions", 70, {red, green, blue, yellow, yellow, yellow, blue, red}},
+        {"regions, tinted", 100,
+         {half(red), half(green), half(blue), half(yellow), half(yellow), half(yellow), half(blue), half(red)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < 8; ++i) {
+            const Color4B got = at(10 + (i % 4) * 8 + 4, row.top + (i / 4) * 8 + 4);
+            const Color4B& want = row.expected[i];
+            EXPECT_NEAR(got.r, want.r, 2) << "texel " << i;
+            EXPECT_NEAR(got.g, want.g, 2) << "texel " << i;
+            EXPECT_NEAR(got.b, want.b, 2) << "texel " << i;
+        }
+    }
+    window_->present();
 }
 
 TEST_F(WindowTest, RunLoopDrivesTheDirectorUntilTheWindowCloses)
