@@ -37,27 +37,44 @@ AudioEngine::AudioEngine() = default;
 
 AudioEngine::~AudioEngine() { shutdown(); }
 
+bool AudioEngine::wantsSilence() const
+{
+    return requested_ == Backend::Silent || (requested_ == Backend::Auto && silentByEnvironment());
+}
+
 AudioBackend& AudioEngine::backend()
 {
     if (backend_) return *backend_;
-    if (requested_ == Backend::Silent || (requested_ == Backend::Auto && silentByEnvironment())) {
+    const bool silent = !opening_.valid() && wantsSilence();
+    Opened opened;
+    if (opening_.valid()) {
+        opened = opening_.get();
+    } else if (!silent) {
+        opened.device = openDeviceAudioBackend(opened.reason);
+    }
+    backend_ = std::move(opened.device);
+    if (!backend_) {
+        if (!silent) log("No audio device (%s): sounds are silent.", opened.reason.c_str());
         backend_ = makeSilentAudioBackend();
-    } else {
-        std::string reason;
-        backend_ = openDeviceAudioBackend(reason);
-        if (!backend_) {
-            log("No audio device (%s): sounds are silent.", reason.c_str());
-            backend_ = makeSilentAudioBackend();
-        }
     }
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
     return *backend_;
 }
 
+void AudioEngine::openInBackground()
+{
+    if (backend_ || opening_.valid() || wantsSilence()) return;
+    opening_ = std::async(std::launch::async, [] {
+        Opened opened;
+        opened.device = openDeviceAudioBackend(opened.reason);
+        return opened;
+    });
+}
+
 void AudioEngine::setBackend(Backend backend)
 {
-    if (backend == requested_ && backend_) return;
+    if (backend == requested_ && (backend_ || opening_.valid())) return;
     shutdown();
     requested_ = backend;
 }
@@ -162,6 +179,7 @@ void AudioEngine::stopAllEffects()
 
 void AudioEngine::shutdown()
 {
+    if (opening_.valid()) opening_.get();  // a device still opening is closed with the rest
     backend_.reset();
     musicState_ = MusicState::Stopped;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     void setBackend(Backend backend);
     // True when sounds are not reaching a device (opens the backend if not open yet).
     bool isSilent();
+    // Starts opening the device on a worker thread, so that no frame waits for it: opening one can take a
+    // tenth of a second. The first use waits for it if it is still opening. Nothing happens when the backend
+    // is already open or opening, or when it would be silent anyway.
+    void openInBackground();
 
     // Stops the current music first. A missing or undecodable file logs, plays nothing and leaves the
     // music stopped.
@@ -75,8 +80,15 @@ private:
     AudioBackend& backend();
     std::string resolve(const std::string& file) const;
 
+    struct Opened {
+        std::unique_ptr<AudioBackend> device;  // null when none could be opened
+        std::string reason;
+    };
+    bool wantsSilence() const;
+
     Backend requested_ = Backend::Auto;
     std::unique_ptr<AudioBackend> backend_;
+    std::future<Opened> opening_;  // valid while the device opens in the background
     MusicState musicState_ = MusicState::Stopped;
     std::string musicFile_;
     float musicVolume_ = 1.0f;

@@ -79,8 +79,9 @@ LabelAtlas::Slot LabelAtlas::place(const unsigned char* rgba, int width, int hei
     dropPagesOfOtherContexts();
     int p = 0, s = 0, e = 0;
     if (!find(w, h, p, s, e)) {
-        std::vector<unsigned char> clear(size_t(kPageSize) * kPageSize * 4, 0);
-        RefPtr<Texture2D> texture = Texture2D::createWithPixels(clear.data(), kPageSize, kPageSize);
+        // A new page is not cleared: every slot's upload covers its whole padded rectangle, and nothing samples
+        // outside one. Clearing 4 MB as a picture cost the frame that opened a page about 10 ms.
+        RefPtr<Texture2D> texture = Texture2D::createEmpty(kPageSize, kPageSize);
         if (!texture || texture->getName() == 0) return slot;
         pages_.push_back(Page{texture, {}, 0, 0});
         if (!find(w, h, p, s, e)) return slot;

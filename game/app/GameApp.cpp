@@ -129,6 +129,10 @@ GameApp::~GameApp() = default;
 
 bool GameApp::applicationDidFinishLaunching()
 {
+    // The music starts with the main menu; the device is opened now, off the main thread, so that frame does
+    // not wait for it.
+    engine::AudioEngine::getInstance()->openInBackground();
+
     auto* defaults = engine::UserDefaults::getInstance();
     auto* inventory = engine::CurrencyInventory::getInstance();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <chrono>
@@ -284,6 +285,60 @@ TEST_F(AudioEngineTest, FallsBackToSilenceWhenNoDeviceOpensAndWhenAskedTo)
         ASSERT_EQ(audio()->getPlayRecords().size(), 2u);
         EXPECT_TRUE(audio()->getPlayRecords()[1].played);
     }
+}
+
+// Opening a device can take a tenth of a second, so the game starts it on a worker at launch: no frame waits,
+// and the first sound uses the device (or the silence) exactly as if it had been opened then.
+TEST_F(AudioEngineTest, DeviceOpenedInTheBackgroundServesTheFirstSound)
+{
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    audio()->setBackgroundMusicVolume(0.5f);
+    audio()->openInBackground();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!SDL_WasInit(SDL_INIT_AUDIO) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO)) << "the worker opens the device while nobody asks for a sound";
+    audio()->setEffectsVolume(0.25f);  // set while it may still be opening
+    audio()->playBackgroundMusic("tune.wav");
+    ASSERT_FALSE(audio()->isSilent());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
+    audio()->openInBackground();  // already open: nothing more
+    EXPECT_TRUE(Mix_PlayingMusic());
+
+    struct Case {
+        const char* what;
+        const char* driver;
+        const char* zxAudio;
+        size_t logs;
+    } cases[] = {
+        {"no usable driver", "no-such-driver", nullptr, 1},
+        {"silence asked for: nothing is opened", "dummy", "silent", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio()->resetForTests();
+        ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.zxAudio) setenv("ZX_AUDIO", c.zxAudio, 1);
+        else unsetenv("ZX_AUDIO");
+        takeLogs();
+        audio()->openInBackground();
+        EXPECT_TRUE(audio()->isSilent());
+        EXPECT_EQ(takeLogs().size(), c.logs);
+        audio()->playBackgroundMusic("tune.wav");
+        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+    }
+
+    // Shut down while the device may still be opening: it is closed with the rest.
+    audio()->resetForTests();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("ZX_AUDIO");
+    audio()->openInBackground();
+    audio()->shutdown();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
 
 TEST_F(AudioEngineTest, SwitchingBackendStopsMusicAndKeepsVolumes)
