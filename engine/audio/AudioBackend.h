@@ -28,6 +28,8 @@ public:
 
 // The build's device backend; null with `reason` filled when no device can be opened.
 std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& reason);
+// Last on a worker thread that opened the device: frees what the device library keeps per thread.
+void endDeviceWorkerThread();
 std::unique_ptr<AudioBackend> makeSilentAudioBackend();
 
 } // namespace engine

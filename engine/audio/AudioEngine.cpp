@@ -68,6 +68,7 @@ void AudioEngine::openInBackground()
     opening_ = std::async(std::launch::async, [] {
         Opened opened;
         opened.device = openDeviceAudioBackend(opened.reason);
+        endDeviceWorkerThread();
         return opened;
     });
 }

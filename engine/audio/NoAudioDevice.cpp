@@ -9,4 +9,6 @@ std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& reason)
     return nullptr;
 }
 
+void endDeviceWorkerThread() {}
+
 } // namespace engine

@@ -110,4 +110,9 @@ std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& reason)
     return std::make_unique<SdlAudioBackend>();
 }
 
+void endDeviceWorkerThread()
+{
+    SDL_TLSCleanup();  // SDL keeps an error string per thread, freed here for threads it did not start
+}
+
 } // namespace engine
