@@ -4,6 +4,7 @@
 # Usage: scripts/fuzz.sh [SECONDS] [NAME ...]
 #   FUZZ_JOBS=N     targets run at once (default 1)
 #   FUZZ_WORKERS=N  libFuzzer processes per target (default 1)
+#   FUZZ_SEED=N     the mutations' random seed (default: a new one each run)
 # Exits non-zero when any target finds a crash, a leak, a time-out or a broken check.
 set -euo pipefail
 shopt -s nullglob
@@ -30,7 +31,8 @@ run_one() {
   local name=$1 dir=$runs/$1
   mkdir -p "$dir/corpus"
   local extra=()
-  [ "$workers" -gt 1 ] && extra=(-jobs="$workers" -workers="$workers")
+  [ "$workers" -gt 1 ] && extra+=(-jobs="$workers" -workers="$workers")
+  [ -n "${FUZZ_SEED:-}" ] && extra+=(-seed="$FUZZ_SEED")
   # New inputs go to the first folder; the seeds are only read.
   if build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="$dir/" "${extra[@]}" "$dir/corpus" "fuzz/corpus/$name" \

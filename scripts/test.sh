@@ -3,6 +3,8 @@
 # for a few seconds from its seeds.
 # Usage: scripts/test.sh [default|asan|tsan|fuzz ...]   (no argument: default, asan and fuzz)
 #   FUZZ_SECONDS=N  seconds per fuzz target (default 5)
+#   FUZZ_SEED=N     the fuzzers' random seed (default 1: the same mutations every run, so the result follows
+#                   the code; scripts/fuzz.sh on its own draws a new seed each run to look further)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,7 @@ for preset in "${presets[@]}"; do
     fuzz_jobs=$((jobs / 2))
     [ "$fuzz_jobs" -ge 1 ] || fuzz_jobs=1
     [ "$fuzz_jobs" -le 4 ] || fuzz_jobs=4
-    FUZZ_BUILD_JOBS=$jobs FUZZ_JOBS=$fuzz_jobs bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+    FUZZ_SEED=${FUZZ_SEED:-1} FUZZ_BUILD_JOBS=$jobs FUZZ_JOBS=$fuzz_jobs bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
     continue
   fi
   echo "=== ${preset}: configure and build"

@@ -56,6 +56,11 @@ bool damaged(int code)
     }
 }
 
+std::string setAsideNote()
+{
+    return "the file was not a usable store (kept as '" + std::string(CurrencyInventory::fileName()) + ".damaged')";
+}
+
 // Balance of item into out (0 for an absent row); false when the statement fails.
 bool readBalance(sqlite3* db, const std::string& item, int64_t& out)
 {
@@ -113,16 +118,9 @@ bool CurrencyInventory::openLocked()
     int code = openFileLocked();
     if (code == SQLITE_OK) code = repairLocked(reason);
     if (damaged(code)) {
-        // Nothing in it can be used: keep it aside for a look and start an empty store.
-        closeLocked();
-        const std::string aside = path_ + ".damaged";
-        std::remove(aside.c_str());
-        std::rename(path_.c_str(), aside.c_str());
-        std::remove((path_ + "-journal").c_str());
-        repaired = "the file was not a usable store (kept as '" + std::string(fileName()) + ".damaged')";
+        repaired = setAsideNote();
         reason.clear();
-        code = openFileLocked();
-        if (code == SQLITE_OK) code = repairLocked(reason);
+        code = startOverLocked(reason);
     }
     if (code != SQLITE_OK) {
         log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
@@ -132,6 +130,34 @@ bool CurrencyInventory::openLocked()
     }
     if (!reason.empty()) repaired += (repaired.empty() ? "" : "; ") + reason;
     if (!repaired.empty()) log("Repaired the currency inventory '%s': %s.", path_.c_str(), repaired.c_str());
+    return true;
+}
+
+int CurrencyInventory::startOverLocked(std::string& reason)
+{
+    // Nothing in it can be used: keep it aside for a look and start an empty store.
+    closeLocked();
+    const std::string aside = path_ + ".damaged";
+    std::remove(aside.c_str());
+    std::rename(path_.c_str(), aside.c_str());
+    std::remove((path_ + "-journal").c_str());
+    int code = openFileLocked();
+    if (code == SQLITE_OK) code = repairLocked(reason);
+    return code;
+}
+
+bool CurrencyInventory::recoverLocked(int code)
+{
+    if (!damaged(code)) return false;
+    std::string reason;
+    code = startOverLocked(reason);
+    if (code != SQLITE_OK) {
+        log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
+            db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+        closeLocked();
+        return false;
+    }
+    log("Repaired the currency inventory '%s': %s.", path_.c_str(), setAsideNote().c_str());
     return true;
 }
 
@@ -222,33 +248,49 @@ bool CurrencyInventory::change(const std::string& item, int amount, bool giving)
     BalanceChangedCallback callback;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!openLocked()) return false;
-        // IMMEDIATE takes the write lock before reading, so the balance checked is the one updated.
-        if (!exec(db_, "BEGIN IMMEDIATE")) {
-            log("Failed to %s currency '%s': %s.", operation, item.c_str(), sqlite3_errmsg(db_));
-            return false;
+        int code = SQLITE_OK;
+        std::string message;
+        // A file found damaged only now starts over, once, and the change goes to the new store.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!openLocked()) return false;
+            code = changeLocked(item, amount, giving, newBalance, message);
+            if (code == SQLITE_OK || code == SQLITE_CONSTRAINT || attempt > 0 || !recoverLocked(code)) break;
         }
-        int64_t current = 0;
-        const char* refusal = nullptr;
-        if (!readBalance(db_, item, current)) refusal = sqlite3_errmsg(db_);
-        else if (giving && current + amount > INT_MAX) refusal = "the balance would exceed the largest count";
-        else if (!giving && current < amount) refusal = "the balance is too small";
-        if (refusal) {
-            log("Failed to %s %d of currency '%s' (balance %lld): %s.", operation, amount, item.c_str(),
-                static_cast<long long>(current < 0 ? 0 : current), refusal);
-            exec(db_, "ROLLBACK");
-            return false;
-        }
-        newBalance = giving ? current + amount : current - amount;
-        if (!writeBalance(db_, item, newBalance) || !exec(db_, "COMMIT")) {
-            log("Failed to %s currency '%s': %s.", operation, item.c_str(), sqlite3_errmsg(db_));
-            exec(db_, "ROLLBACK");
+        if (code != SQLITE_OK) {
+            if (code != SQLITE_CONSTRAINT) log("Failed to %s currency '%s': %s.", operation, item.c_str(), message.c_str());
             return false;
         }
         callback = callback_;
     }
     if (callback) callback(item, static_cast<int>(newBalance));
     return true;
+}
+
+int CurrencyInventory::changeLocked(const std::string& item, int amount, bool giving, int64_t& newBalance,
+                                    std::string& message)
+{
+    auto failed = [this, &message]() {
+        const int code = sqlite3_extended_errcode(db_);
+        message = sqlite3_errmsg(db_);
+        exec(db_, "ROLLBACK");
+        return code == SQLITE_OK || code == SQLITE_CONSTRAINT ? SQLITE_ERROR : code;
+    };
+    // IMMEDIATE takes the write lock before reading, so the balance checked is the one updated.
+    if (!exec(db_, "BEGIN IMMEDIATE")) return failed();
+    int64_t current = 0;
+    if (!readBalance(db_, item, current)) return failed();
+    const char* refusal = nullptr;
+    if (giving && current + amount > INT_MAX) refusal = "the balance would exceed the largest count";
+    else if (!giving && current < amount) refusal = "the balance is too small";
+    if (refusal) {
+        log("Failed to %s %d of currency '%s' (balance %lld): %s.", giving ? "give" : "take", amount, item.c_str(),
+            static_cast<long long>(current < 0 ? 0 : current), refusal);
+        exec(db_, "ROLLBACK");
+        return SQLITE_CONSTRAINT;
+    }
+    newBalance = giving ? current + amount : current - amount;
+    if (!writeBalance(db_, item, newBalance) || !exec(db_, "COMMIT")) return failed();
+    return SQLITE_OK;
 }
 
 bool CurrencyInventory::give(const std::string& item, int amount) { return change(item, amount, true); }
@@ -258,14 +300,18 @@ bool CurrencyInventory::take(const std::string& item, int amount) { return chang
 int CurrencyInventory::balance(const std::string& item)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!openLocked()) return 0;
-    int64_t current = 0;
-    if (!readBalance(db_, item, current)) {
-        log("Failed to read currency '%s': %s.", item.c_str(), sqlite3_errmsg(db_));
-        return 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!openLocked()) return 0;
+        int64_t current = 0;
+        // Balances are kept in range when the store opens and by every change.
+        if (readBalance(db_, item, current)) return static_cast<int>(current);
+        const int code = sqlite3_extended_errcode(db_);
+        if (attempt > 0 || !recoverLocked(code)) {
+            if (db_) log("Failed to read currency '%s': %s.", item.c_str(), sqlite3_errmsg(db_));
+            break;
+        }
     }
-    // Balances are kept in range when the store opens and by every change.
-    return static_cast<int>(current);
+    return 0;
 }
 
 void CurrencyInventory::setBalanceChangedCallback(BalanceChangedCallback callback)

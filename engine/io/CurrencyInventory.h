@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -43,8 +44,18 @@ private:
     // A table of another shape, or balances a count cannot hold, made valid; reason says what was done.
     // SQLITE_OK, or the code of the failure.
     int repairLocked(std::string& reason);
+    // The file set aside as "<name>.damaged" and an empty store opened in its place: SQLITE_OK, or the code
+    // of the failure.
+    int startOverLocked(std::string& reason);
+    // After a statement failed with `code`: when the code says the file is damaged (which the check at
+    // opening does not always see), the store starts over, with one log line. True when the caller may try
+    // again.
+    bool recoverLocked(int code);
     void closeLocked();
     bool change(const std::string& item, int amount, bool giving);
+    // One give or take in its own transaction: SQLITE_OK once committed; SQLITE_CONSTRAINT when the balance
+    // refuses it (logged here); otherwise the failure's code, with its message, and the transaction undone.
+    int changeLocked(const std::string& item, int amount, bool giving, int64_t& newBalance, std::string& message);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdlib>
 
 using engine::CurrencyInventory;
 using iotest::IoTest;
@@ -117,6 +118,7 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
         std::string bytes;
         int shown;
         bool futureFormat = false;  // the header names a schema format no reader knows
+        bool damagedIndex = false;  // an index record broken so that only reading it shows the damage
     } cases[] = {
         {"a negative balance", loose + "INSERT INTO balances VALUES('coins', -5);", "", 0},
         {"above the largest count", loose + "INSERT INTO balances VALUES('coins', 1099511627776);", "", INT_MAX},
@@ -128,6 +130,10 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
          "CREATE TABLE t(item, balance); CREATE VIEW balances AS SELECT * FROM t;", "", 0},
         {"not a database", "", std::string("SQLite format 3") + std::string(200, '\xff'), 0},
         {"an unknown schema format", loose + "INSERT INTO balances VALUES('coins', 5);", "", 0, true},
+        {"damage the check at opening does not see",
+         "CREATE TABLE balances(item TEXT PRIMARY KEY NOT NULL, balance INTEGER NOT NULL CHECK(balance >= 0));"
+         "INSERT INTO balances VALUES('coins', 5);",
+         "", 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +148,23 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
             ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            int indexPage = 0;
+            sqlite3_exec(
+                db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_balances_1'",
+                [](void* out, int, char** values, char**) { *static_cast<int*>(out) = std::atoi(values[0]); return 0; },
+                &indexPage, nullptr);
             sqlite3_close(db);
+            if (c.damagedIndex) {
+                // The index page's first cell: its record claims a header far longer than the record.
+                ASSERT_GT(indexPage, 1);
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                const std::streamoff page = std::streamoff(indexPage - 1) * 4096;
+                unsigned char pointer[2];
+                file.seekg(page + 8);
+                file.read(reinterpret_cast<char*>(pointer), 2);
+                file.seekp(page + (pointer[0] << 8 | pointer[1]) + 1);
+                file.put(char(0xC7));
+            }
             if (c.futureFormat) {
                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
                 file.seekp(44);
@@ -172,6 +194,6 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
         restart();
         EXPECT_EQ(inventory()->balance("coins"), 8);
         EXPECT_TRUE(takeLogs().empty()) << "repaired once, then a store like any other";
-        EXPECT_EQ(fs::exists(path + ".damaged"), c.sql.empty() || c.futureFormat);
+        EXPECT_EQ(fs::exists(path + ".damaged"), c.sql.empty() || c.futureFormat || c.damagedIndex);
     }
 }
