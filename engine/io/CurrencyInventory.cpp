@@ -122,15 +122,17 @@ bool CurrencyInventory::openLocked()
         reason.clear();
         code = startOverLocked(reason);
     }
-    if (code != SQLITE_OK) {
-        log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
-            db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
-        closeLocked();
-        return false;
-    }
+    if (code != SQLITE_OK) return failedToOpenLocked(code);
     if (!reason.empty()) repaired += (repaired.empty() ? "" : "; ") + reason;
     if (!repaired.empty()) log("Repaired the currency inventory '%s': %s.", path_.c_str(), repaired.c_str());
     return true;
+}
+
+bool CurrencyInventory::failedToOpenLocked(int code)
+{
+    log("Failed to open the currency inventory '%s': %s.", path_.c_str(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    closeLocked();
+    return false;
 }
 
 int CurrencyInventory::startOverLocked(std::string& reason)
@@ -151,12 +153,7 @@ bool CurrencyInventory::recoverLocked(int code)
     if (!damaged(code)) return false;
     std::string reason;
     code = startOverLocked(reason);
-    if (code != SQLITE_OK) {
-        log("Failed to open the currency inventory '%s': %s.", path_.c_str(),
-            db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
-        closeLocked();
-        return false;
-    }
+    if (code != SQLITE_OK) return failedToOpenLocked(code);
     log("Repaired the currency inventory '%s': %s.", path_.c_str(), setAsideNote().c_str());
     return true;
 }

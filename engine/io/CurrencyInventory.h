@@ -51,6 +51,8 @@ private:
     // opening does not always see), the store starts over, with one log line. True when the caller may try
     // again.
     bool recoverLocked(int code);
+    // Logs why the store cannot be opened and closes it; false.
+    bool failedToOpenLocked(int code);
     void closeLocked();
     bool change(const std::string& item, int amount, bool giving);
     // One give or take in its own transaction: SQLITE_OK once committed; SQLITE_CONSTRAINT when the balance

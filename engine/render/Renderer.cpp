@@ -25,15 +25,12 @@ static_assert(sizeof(QuadVertex) == 20, "vertex layout is sent to GL as is");
 Renderer* g_active = nullptr;
 unsigned g_framesEnded = 0;
 
-const char* kAlphaTestFragment = R"(#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-precision highp sampler2D;
-#else
-precision mediump float;
-#endif
-#endif
-varying vec4 v_color;
+// Both of the renderer's own fragment programs start with this: full precision where the device has it.
+#define ZX_FRAGMENT_PRECISION \
+    "#ifdef GL_ES\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\nprecision highp sampler2D;\n" \
+    "#else\nprecision mediump float;\n#endif\n#endif\n"
+
+const char* kAlphaTestFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 uniform float u_alpha_value;
@@ -45,17 +42,9 @@ void main()
 }
 )";
 
-// For batches whose every corner is opaque white: the texel as it is. Without a colour to interpolate and
-// multiply, the software rasteriser fills such sprites along its fast span path, about a third sooner.
-const char* kUntintedFragment = R"(#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-precision highp sampler2D;
-#else
-precision mediump float;
-#endif
-#endif
-varying vec2 v_texCoord;
+// For batches whose every corner is opaque white: the texel as it is. With no colour to interpolate and
+// multiply (and textures stored as BGRA), the software rasteriser fills such sprites along its span path.
+const char* kUntintedFragment = ZX_FRAGMENT_PRECISION R"(varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main()
 {
