@@ -270,25 +270,32 @@ TEST_F(AudioEngineTest, FallsBackToSilenceWhenNoDeviceOpensAndWhenAskedTo)
         {"no usable driver", "no-such-driver", nullptr, true},
         {"silence asked for", "dummy", "silent", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        audio()->resetForTests();
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
-        if (c.zxAudio) setenv("ZX_AUDIO", c.zxAudio, 1);
-        else unsetenv("ZX_AUDIO");
-        takeLogs();
-        EXPECT_TRUE(audio()->isSilent());
-        EXPECT_EQ(takeLogs().size(), c.expectLog ? 1u : 0u);
-        audio()->playBackgroundMusic("tune.wav");
-        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-        EXPECT_GT(audio()->playEffect("blip.wav"), 0u);
-        ASSERT_EQ(audio()->getPlayRecords().size(), 2u);
-        EXPECT_TRUE(audio()->getPlayRecords()[1].played);
+    // The same whether the device was asked for by the first sound or opened in the background before it.
+    for (bool background : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (background ? ", opened in the background" : ""));
+            audio()->resetForTests();
+            ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+            setenv("SDL_AUDIODRIVER", c.driver, 1);
+            if (c.zxAudio) setenv("ZX_AUDIO", c.zxAudio, 1);
+            else unsetenv("ZX_AUDIO");
+            takeLogs();
+            if (background) audio()->openInBackground();
+            EXPECT_TRUE(audio()->isSilent());
+            EXPECT_EQ(takeLogs().size(), c.expectLog ? 1u : 0u);
+            EXPECT_FALSE(c.zxAudio && SDL_WasInit(SDL_INIT_AUDIO)) << "silence asked for opens nothing";
+            audio()->playBackgroundMusic("tune.wav");
+            EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+            EXPECT_GT(audio()->playEffect("blip.wav"), 0u);
+            ASSERT_EQ(audio()->getPlayRecords().size(), 2u);
+            EXPECT_TRUE(audio()->getPlayRecords()[1].played);
+        }
     }
 }
 
 // Opening a device can take a tenth of a second, so the game starts it on a worker at launch: no frame waits,
-// and the first sound uses the device (or the silence) exactly as if it had been opened then.
+// and the first sound uses the device exactly as if it had been opened then (the silent outcomes are in the
+// test above).
 TEST_F(AudioEngineTest, DeviceOpenedInTheBackgroundServesTheFirstSound)
 {
     ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
@@ -308,34 +315,8 @@ TEST_F(AudioEngineTest, DeviceOpenedInTheBackgroundServesTheFirstSound)
     audio()->openInBackground();  // already open: nothing more
     EXPECT_TRUE(Mix_PlayingMusic());
 
-    struct Case {
-        const char* what;
-        const char* driver;
-        const char* zxAudio;
-        size_t logs;
-    } cases[] = {
-        {"no usable driver", "no-such-driver", nullptr, 1},
-        {"silence asked for: nothing is opened", "dummy", "silent", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        audio()->resetForTests();
-        ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
-        if (c.zxAudio) setenv("ZX_AUDIO", c.zxAudio, 1);
-        else unsetenv("ZX_AUDIO");
-        takeLogs();
-        audio()->openInBackground();
-        EXPECT_TRUE(audio()->isSilent());
-        EXPECT_EQ(takeLogs().size(), c.logs);
-        audio()->playBackgroundMusic("tune.wav");
-        EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
-    }
-
     // Shut down while the device may still be opening: it is closed with the rest.
     audio()->resetForTests();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("ZX_AUDIO");
     audio()->openInBackground();
     audio()->shutdown();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
