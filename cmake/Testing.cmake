@@ -5,6 +5,11 @@ add_library(zx_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp)
 target_link_libraries(zx_test_main PUBLIC engine_base GTest::gtest)
 target_include_directories(zx_test_main PRIVATE ${PROJECT_SOURCE_DIR})
 
+# A Java VM in the test process: the VM every VM test starts (TestJavaVm), and the fixture that hands it to the
+# engine's JNI helper (TestJvm). Tests that load the library through the VM take the first alone.
+set(ZX_TEST_JAVA_VM_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/TestJavaVm.cpp)
+set(ZX_TEST_JVM_SOURCES ${PROJECT_SOURCE_DIR}/tests/engine/jni/TestJvm.cpp ${ZX_TEST_JAVA_VM_SOURCES})
+
 # zx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One test executable per module; each TEST becomes its own CTest entry.
 function(zx_add_gtest name)

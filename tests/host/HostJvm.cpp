@@ -1,5 +1,7 @@
 #include "HostJvm.h"
 
+#include "support/TestJavaVm.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,20 +77,8 @@ public:
         unsetenv("no_proxy");
         unsetenv("NO_PROXY");
 
-        std::string classPath = std::string("-Djava.class.path=") + ZX_HOST_CLASSES;
-        std::vector<JavaVMOption> options;
-        options.push_back({const_cast<char*>(classPath.c_str()), nullptr});
-        // Checked JNI as in the other VM tests; no attach listener (it trips the race detector at exit).
-        for (const char* option : {"-Xcheck:jni", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData",
-                                   "-XX:TieredStopAtLevel=1", "-XX:+DisableAttachMechanism"}) {
-            options.push_back({const_cast<char*>(option), nullptr});
-        }
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
         JNIEnv* e = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&e), &args), JNI_OK);
+        ASSERT_EQ(zxtest::createTestJavaVM(ZX_HOST_CLASSES, &g_vm, &e), JNI_OK);
 
         jclass cls = nullptr;
         jmethodID load = method(cls, kPhoneHost, "load", "(Ljava/lang/String;Ljava/lang/String;)V");

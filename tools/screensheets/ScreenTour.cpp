@@ -316,11 +316,12 @@ std::vector<Stop> buildStops()
     return all;
 }
 
-engine::Rect worldBounds(const engine::Node* node)
+// The world rectangle around a node's local rectangle, however the node is turned or scaled.
+engine::Rect worldBounds(const engine::Node* node, const engine::Rect& local)
 {
-    const engine::Size size = node->getContentSize();
     const engine::AffineTransform t = node->getNodeToWorldTransform();
-    const engine::Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    const engine::Vec2 corners[4] = {{local.getMinX(), local.getMinY()}, {local.getMaxX(), local.getMinY()},
+                                     {local.getMinX(), local.getMaxY()}, {local.getMaxX(), local.getMaxY()}};
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     for (const engine::Vec2& c : corners) {
         const engine::Vec2 p = t.apply(c);
@@ -330,6 +331,12 @@ engine::Rect worldBounds(const engine::Node* node)
         maxY = std::max(maxY, p.y);
     }
     return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+engine::Rect worldBounds(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    return worldBounds(node, engine::Rect(0, 0, size.width, size.height));
 }
 
 // A text area taller than its text: only the lines count, where the alignment puts them.
@@ -348,17 +355,7 @@ engine::Rect textBounds(engine::Label* label)
     } else if (label->getVerticalAlignment() == engine::TextVAlign::Top) {
         bottom = area.height - height;
     }
-    const engine::AffineTransform t = label->getNodeToWorldTransform();
-    const engine::Vec2 corners[4] = {{0, bottom}, {area.width, bottom}, {0, bottom + height}, {area.width, bottom + height}};
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const engine::Vec2& c : corners) {
-        const engine::Vec2 p = t.apply(c);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+    return worldBounds(label, engine::Rect(0, bottom, area.width, height));
 }
 
 void collect(engine::Node* node, std::vector<Placed>& out)

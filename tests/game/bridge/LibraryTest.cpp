@@ -2,6 +2,8 @@
 // calls into it from both sides. This executable links none of the game or engine itself, so everything
 // it sees happens inside the loaded library.
 
+#include "support/TestJavaVm.h"
+
 #include <jni.h>
 
 #include <gtest/gtest.h>
@@ -116,20 +118,8 @@ public:
         g_dataHome = pattern;
         setenv("XDG_DATA_HOME", g_dataHome.c_str(), 1);
 
-        std::string classPath = std::string("-Djava.class.path=") + ZX_BRIDGE_HOST_CLASSES;
-        std::vector<JavaVMOption> options;
-        // Checked JNI as in the other VM tests; no attach listener (it trips the race detector at exit).
-        options.push_back({const_cast<char*>(classPath.c_str()), nullptr});
-        for (const char* option : {"-Xcheck:jni", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC", "-XX:-UsePerfData",
-                                   "-XX:TieredStopAtLevel=1", "-XX:+DisableAttachMechanism"}) {
-            options.push_back({const_cast<char*>(option), nullptr});
-        }
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
         JNIEnv* e = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&e), &args), JNI_OK);
+        ASSERT_EQ(zxtest::createTestJavaVM(ZX_BRIDGE_HOST_CLASSES, &g_vm, &e), JNI_OK);
         ASSERT_EQ(load(ZX_GAME_LIBRARY), "");
     }
     void TearDown() override { std::filesystem::remove_all(g_dataHome); }
