@@ -178,6 +178,14 @@ TEST(OnlineLoad, ARunnerUnderAttackStaysFlatAndStillPlaysItsBattle)
     sampler.stop();
     const long threadsAfterAttack = attacked.threads();
     const long kbAfterAttack = attacked.residentKb();
+    std::printf("attack: %d short connections (%d not taken), %d floods, %d heartbeat-only and %d half-open peers "
+                "(%d connections made by them), %d datagrams, in %.1f s\n",
+                kShortConnections, refused.load(), kFloods, kHeartbeatOnly, kHalfOpen,
+                heartbeats.made() + silent.made() + partial.made(), kDatagrams, attackSeconds);
+    std::printf("threads: %ld before, at most %ld during and %ld after the attack\n", threadsBefore,
+                sampler.maxThreads(), threadsAfterAttack);
+    std::printf("resident memory: %ld KiB before, at most %ld KiB during and %ld KiB after the attack\n", kbBefore,
+                sampler.maxKb(), kbAfterAttack);
 
     // A real player arrives while the holders hold on, and the two play to one result.
     Sampler battle(attacked);
@@ -197,15 +205,7 @@ TEST(OnlineLoad, ARunnerUnderAttackStaysFlatAndStillPlaysItsBattle)
     const long threadsAtEnd = attacked.threads();
     battle.stop();
 
-    std::printf("attack: %d short connections (%d not taken), %d floods, %d heartbeat-only and %d half-open peers "
-                "(%d connections made by them), %d datagrams, in %.1f s\n",
-                kShortConnections, refused.load(), kFloods, kHeartbeatOnly, kHalfOpen,
-                heartbeats.made() + silent.made() + partial.made(), kDatagrams, attackSeconds);
-    std::printf("threads: %ld before, at most %ld during and %ld after the attack; at most %ld during the battle, "
-                "%ld after it\n",
-                threadsBefore, sampler.maxThreads(), threadsAfterAttack, battle.maxThreads(), threadsAtEnd);
-    std::printf("resident memory: %ld KiB before, at most %ld KiB during and %ld KiB after the attack\n", kbBefore,
-                sampler.maxKb(), kbAfterAttack);
+    std::printf("threads: at most %ld during the battle, %ld after it\n", battle.maxThreads(), threadsAtEnd);
     RecordProperty("threadsBefore", std::to_string(threadsBefore));
     RecordProperty("threadsMax", std::to_string(sampler.maxThreads()));
     RecordProperty("kbBefore", std::to_string(kbBefore));
