@@ -122,9 +122,11 @@ TEST(OnlineAttacks, AStrangersGreetingIsRefused)
 // and goes on; no reader dies on one.
 TEST(OnlineAttacks, MalformedLinesDropTheConnectionWithALogLine)
 {
-    SeekingRunner s;
+    const std::string code = randomHex();
+    SeekingRunner s({"--host-setting", "invite.code=" + code});
     ASSERT_TRUE(s.seeking()) << s.runner->err();
     const std::string id = randomHex();
+    // As the first line of a connection.
     const std::string lines[] = {
         "ZX1 ",                                        // the magic and one space
         "ZX1",
@@ -163,6 +165,55 @@ TEST(OnlineAttacks, MalformedLinesDropTheConnectionWithALogLine)
         const std::string from = "127.0.0.1:" + std::to_string(client.localPort());
         EXPECT_NE(s.runner->waitForErr("dropped " + from, 10), "") << s.runner->err();
     }
+    // From a peer whose invitation waits: the lines a runner sends in a room are fine, others are not.
+    const std::string afterGreeting[] = {
+        "ZX1 ",
+        "ZX1",
+        "ZX1 HELLO " + id + " invite " + code,           // a second greeting
+        "ZX1 WELCOME " + id,                             // an answer to a greeting it was never sent
+        "M",
+        "M 1",
+        "M 1 ",
+        "M x GS1",
+        "M -1 GS1",
+        "M 1 " + std::string(52, '1'),                   // longer than a game message
+        "A",
+        "A x",
+        "A 1 2",
+        "H H",
+        "L L",
+        "",
+        "Q",
+        std::string(129, 'a'),
+        "H\x7f",
+    };
+    const auto invite = [&](Client& client) {
+        client.send("ZX1 HELLO " + randomHex() + " invite " + code + "\n");
+        return client.readLine(10).rfind("ZX1 PENDING ", 0) == 0;
+    };
+    {
+        Client fine(s.port);
+        ASSERT_TRUE(invite(fine)) << s.runner->err();
+        fine.send("H\nA 3\nM 1 GS1\nM 2 a message with spaces\n");
+        EXPECT_FALSE(fine.waitClosed(1)) << "a well-formed line was taken for a malformed one";
+    }
+    for (const std::string& line : afterGreeting) {
+        SCOPED_TRACE("after the greeting: " + testing::PrintToString(line));
+        Client client(s.port);
+        ASSERT_TRUE(invite(client)) << s.runner->err();
+        client.send(line + "\n");
+        EXPECT_TRUE(client.waitClosed(10)) << "still connected";
+        const std::string from = "127.0.0.1:" + std::to_string(client.localPort());
+        EXPECT_NE(s.runner->waitForErr("dropped " + from + ": a malformed line", 10), "") << s.runner->err();
+    }
+    // Saying nothing, or beating its heart before a word, is no greeting: let go within the handshake's time.
+    for (const char* start : {"", "H\n", "ZX1 HELLO"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(start)));
+        Client client(s.port);
+        client.send(start);
+        EXPECT_TRUE(client.waitClosed(10));
+        EXPECT_NE(s.runner->waitForErr("dropped 127.0.0.1:" + std::to_string(client.localPort()), 10), "");
+    }
     // A line cut off by the connection's end is nobody's business but the reader's.
     {
         Client client(s.port);
@@ -173,6 +224,7 @@ TEST(OnlineAttacks, MalformedLinesDropTheConnectionWithALogLine)
     ASSERT_TRUE(last.connected());
     last.send("ZX1 HELLO " + id + " quick\n");
     EXPECT_EQ(last.readLine(10).find("WELCOME"), std::string::npos);
+    EXPECT_NE(s.runner->waitForErr("refused the greeting of 127.0.0.1:" + std::to_string(last.localPort()), 10), "");
     EXPECT_EQ(s.runner->errText().find("Exception"), std::string::npos) << s.runner->err();
 }
 

@@ -36,6 +36,7 @@ public:
         thread_ = std::thread([this] {
             while (!stop_) {
                 maxThreads_ = std::max(maxThreads_.load(), runner_.threads());
+                maxHostThreads_ = std::max(maxHostThreads_.load(), runner_.hostThreads());
                 maxKb_ = std::max(maxKb_.load(), runner_.residentKb());
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -48,12 +49,14 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     long maxThreads() const { return maxThreads_; }
+    long maxHostThreads() const { return maxHostThreads_; }
     long maxKb() const { return maxKb_; }
 
 private:
     const RunnerProcess& runner_;
     std::atomic<bool> stop_{false};
     std::atomic<long> maxThreads_{0};
+    std::atomic<long> maxHostThreads_{0};
     std::atomic<long> maxKb_{0};
     std::thread thread_;
 };
@@ -129,6 +132,7 @@ TEST(OnlineLoad, ARunnerUnderAttackStaysFlatAndStillPlaysItsBattle)
     ASSERT_FALSE(attacked.waitForErr("quick play: looking for another player", 30).empty()) << attacked.err();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long threadsBefore = attacked.threads();
+    const long hostThreadsBefore = attacked.hostThreads();
     const long kbBefore = attacked.residentKb();
     Sampler sampler(attacked);
     const auto began = Clock::now();
@@ -182,8 +186,9 @@ TEST(OnlineLoad, ARunnerUnderAttackStaysFlatAndStillPlaysItsBattle)
                 "(%d connections made by them), %d datagrams, in %.1f s\n",
                 kShortConnections, refused.load(), kFloods, kHeartbeatOnly, kHalfOpen,
                 heartbeats.made() + silent.made() + partial.made(), kDatagrams, attackSeconds);
-    std::printf("threads: %ld before, at most %ld during and %ld after the attack\n", threadsBefore,
-                sampler.maxThreads(), threadsAfterAttack);
+    std::printf("threads: %ld before, at most %ld during and %ld after the attack (the host's own: %ld before, at "
+                "most %ld during)\n",
+                threadsBefore, sampler.maxThreads(), threadsAfterAttack, hostThreadsBefore, sampler.maxHostThreads());
     std::printf("resident memory: %ld KiB before, at most %ld KiB during and %ld KiB after the attack\n", kbBefore,
                 sampler.maxKb(), kbAfterAttack);
 
@@ -205,16 +210,19 @@ TEST(OnlineLoad, ARunnerUnderAttackStaysFlatAndStillPlaysItsBattle)
     const long threadsAtEnd = attacked.threads();
     battle.stop();
 
-    std::printf("threads: at most %ld during the battle, %ld after it\n", battle.maxThreads(), threadsAtEnd);
+    std::printf("threads: at most %ld during the battle (the host's own: %ld), %ld after it\n", battle.maxThreads(),
+                battle.maxHostThreads(), threadsAtEnd);
     RecordProperty("threadsBefore", std::to_string(threadsBefore));
     RecordProperty("threadsMax", std::to_string(sampler.maxThreads()));
     RecordProperty("kbBefore", std::to_string(kbBefore));
     RecordProperty("kbMax", std::to_string(sampler.maxKb()));
-    // Strangers get no thread: the count does not follow the attack, only the room's peer adds its two.
-    // (The VM may start a compiler thread of its own under load.)
-    EXPECT_LE(sampler.maxThreads(), threadsBefore + 3);
-    EXPECT_LE(battle.maxThreads(), threadsBefore + 5);
-    EXPECT_LE(threadsAtEnd, threadsBefore + 3);
+    // Strangers get no thread of the host's: its count does not follow the attack, and the room's peer adds
+    // its two (the looking's three end with it). The VM may start compiler threads of its own under load.
+    EXPECT_LE(sampler.maxHostThreads(), hostThreadsBefore);
+    EXPECT_LE(battle.maxHostThreads(), hostThreadsBefore + 3);
+    EXPECT_LE(sampler.maxThreads(), threadsBefore + 4);
+    EXPECT_LE(battle.maxThreads(), threadsBefore + 6);
+    EXPECT_LE(threadsAtEnd, threadsBefore + 4);
     // Memory does not follow the count of connections either: what the attack takes is the VM's heap
     // settling within its bound, used again by every connection after.
     EXPECT_LT(sampler.maxKb() - kbBefore, 32 * 1024);

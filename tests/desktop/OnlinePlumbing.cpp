@@ -215,6 +215,18 @@ long RunnerProcess::threads() const { return statusField("Threads"); }
 
 long RunnerProcess::residentKb() const { return statusField("VmRSS"); }
 
+long RunnerProcess::hostThreads() const
+{
+    long count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        count += name.rfind("host-", 0) == 0 ? 1 : 0;
+    }
+    return error ? -1 : count;
+}
+
 std::vector<std::string> RunnerProcess::sockets() const
 {
     const std::string proc = "/proc/" + std::to_string(pid_);

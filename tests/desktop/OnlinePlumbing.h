@@ -49,6 +49,8 @@ public:
     // From the process's status: its thread count and resident memory in KiB (-1 once it is gone).
     long threads() const;
     long residentKb() const;
+    // The threads of the desktop host's own (named "host-..."), the VM's left out.
+    long hostThreads() const;
     // Every TCP and UDP socket the process holds: its local address as "address:port" (IPv4-mapped
     // addresses written as IPv4, the IPv6 loopback as "::1"), with "tcp" or "udp" in front.
     std::vector<std::string> sockets() const;

@@ -10,8 +10,8 @@ import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.Iterator;
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 
 // The game port. One thread takes every connection and waits for its first line, the greeting, without a
@@ -90,16 +90,27 @@ final class Greeter {
                 Host.log("the game port stopped taking connections: " + e.getMessage());
                 return;
             }
-            for (Iterator<SelectionKey> it = selector.selectedKeys().iterator(); it.hasNext();) {
-                SelectionKey key = it.next();
-                it.remove();
-                if (!key.isValid()) {
-                    continue;
-                }
-                if (key.isAcceptable()) {
-                    acceptAll();
-                } else if (key.isReadable()) {
-                    read((SocketChannel) key.channel());
+            // Taken out first: handing a connection over selects again, which adds to the selected set.
+            List<SelectionKey> ready = new ArrayList<>(selector.selectedKeys());
+            selector.selectedKeys().clear();
+            for (SelectionKey key : ready) {
+                try {
+                    if (!key.isValid()) {
+                        continue;
+                    }
+                    if (key.isAcceptable()) {
+                        acceptAll();
+                    } else if (key.isReadable()) {
+                        read((SocketChannel) key.channel());
+                    }
+                } catch (RuntimeException e) {
+                    // A fault of ours on one connection ends that connection, not the game port.
+                    Host.log("a connection could not be handled: " + e);
+                    key.cancel();
+                    if (key.channel() instanceof SocketChannel) {
+                        waiting.remove(key.channel());
+                        closeQuietly((SocketChannel) key.channel());
+                    }
                 }
             }
             long now = Online.now();
