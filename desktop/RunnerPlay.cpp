@@ -248,22 +248,29 @@ bool Runner::executePlayCommand(const Command& c, std::string& output, std::stri
         }
     } else if (name == "tap-to-end") {
         // The taps stop with the end on this side, so no run of fast frames carries this side's clock past
-        // its wait for the other's confirmation before the other could answer.
+        // its wait for the other's confirmation before the other could answer. The side that learns of the
+        // end from the other device stays in play and shows the result: that is its end.
         parseSeconds(w[3], seconds);
         const Player player = w[1] == "top" ? kTopPlayer : kBottomPlayer;
         const int every = parseFrames(w[2]);
         const double deadline = steadySeconds() + seconds;
         int taps = 0;
-        for (MainGame* battle = runningBattle();
-             battle != nullptr && battle->getBattleState() != MainGame::kOver && !alertShown(battle);
-             battle = runningBattle()) {
-            if (steadySeconds() >= deadline) {
-                error = "after " + w[3] + " s the battle is not over";
-                return false;
-            }
+        // Looked at after every frame, so slow tapping still stops with the end.
+        auto over = [] {
+            MainGame* battle = runningBattle();
+            return battle == nullptr || battle->getBattleState() == MainGame::kOver || alertShown(battle) ||
+                   std::string(battleResult(battle)) != "none";
+        };
+        while (!over()) {
             tapPlayer(player);
-            frames(every);
             ++taps;
+            for (int frame = 0; frame < every && !over(); ++frame) {
+                if (steadySeconds() >= deadline) {
+                    error = "after " + w[3] + " s the battle is not over";
+                    return false;
+                }
+                frames(1);
+            }
         }
         output = std::to_string(taps) + " taps";
     } else if (name == "battle") {

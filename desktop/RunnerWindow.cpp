@@ -90,9 +90,10 @@ int Runner::runWindow()
         Common::changeScene(2);
     }
 
-    // Losing the window's focus is what going to the background is on the phone.
-    window->setFocusLostCallback([this] { background(); });
-    window->setFocusGainedCallback([this] { foreground(); });
+    // As on the phone, where the activity pauses when it leaves the screen and not when a dialog or the
+    // notification shade takes the focus: minimised or hidden is the background, another window clicked is not.
+    window->setHiddenCallback([this] { background(); });
+    window->setShownCallback([this] { foreground(); });
 
     // The two players' tap keys: a press taps that player's target, released on the next frame.
     struct PendingUp {

@@ -218,20 +218,33 @@ void Window::handleEvent(const void* raw)
         closeRequested_ = true;
         break;
     case SDL_WINDOWEVENT:
+        // Events still queued for a window closed before this one say nothing about this one.
+        if (window_ && e.window.windowID != SDL_GetWindowID(static_cast<SDL_Window*>(window_))) break;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Another window taking the keyboard leaves this one on the screen, playing: only leaving the screen
+        // is going away.
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (hasFocus_) {
-                hasFocus_ = false;
-                if (onFocusLost_) onFocusLost_();
-            }
+            minimised_ = true;
+            updateAway();
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            unmapped_ = true;
+            updateAway();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            updateAway();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            unmapped_ = false;
+            updateAway();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-            if (!hasFocus_) {
-                hasFocus_ = true;
-                if (onFocusGained_) onFocusGained_();
-            }
+            // A window given the keyboard is on the screen, whether or not its manager said it was restored.
+            minimised_ = false;
+            unmapped_ = false;
+            updateAway();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateViewport();
@@ -298,6 +311,15 @@ void Window::handleEvent(const void* raw)
     }
 }
 
+void Window::updateAway()
+{
+    const bool away = minimised_ || unmapped_;
+    if (away == away_) return;
+    away_ = away;
+    if (away && onHidden_) onHidden_();
+    if (!away && onShown_) onShown_();
+}
+
 void Window::present()
 {
     if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
@@ -325,7 +347,7 @@ void Window::runLoop(const std::function<void()>& perFrame)
         float dt = std::min(kMaxFrameTime, float(double(now - last) / double(frequency)));
         last = now;
         if (!director->isAnimating()) {
-            // In the background: nothing to draw, keep listening for the focus to come back.
+            // In the background: nothing to draw, keep listening for the window to come back.
             SDL_Delay(16);
             continue;
         }

@@ -25,8 +25,9 @@ struct WindowOptions {
 // while keeping the asked aspect ratio. It feeds the director: the drawable size it opens with is the frame
 // size for good; a resized window shows that frame as large as fits, centred, with bars on the other sides
 // (never stretched), and mouse and touch positions are mapped through it, so they become touches Escape and Backspace the back key (Backspace edits text while an edit box has the
-// keyboard), typed text goes to the keyboard focus. Focus loss and regain are reported through callbacks, so
-// the runner can send the application to the background and back. Main thread only; one window at a time.
+// keyboard), typed text goes to the keyboard focus. The window leaving the screen (minimised or hidden) and
+// coming back are reported through callbacks, so the runner can send the application to the background and
+// back; losing the keyboard focus to another window is not leaving. Main thread only; one window at a time.
 class Window {
 public:
     // frameWidth x frameHeight is the wished drawable size in pixels; the window shrinks (never grows) to fit
@@ -66,8 +67,9 @@ public:
     // The frame drawn last, before it is shown (call after the director's frame, before present()).
     bool saveScreenshotPNG(const std::string& path);
 
-    void setFocusLostCallback(std::function<void()> callback) { onFocusLost_ = std::move(callback); }
-    void setFocusGainedCallback(std::function<void()> callback) { onFocusGained_ = std::move(callback); }
+    // Once when the window leaves the screen, once when it is back, however many events say so.
+    void setHiddenCallback(std::function<void()> callback) { onHidden_ = std::move(callback); }
+    void setShownCallback(std::function<void()> callback) { onShown_ = std::move(callback); }
     // Every key press that is not the back key or text editing: the SDL key name ("A", "L", "Space", ...).
     // Returning true marks the key as used.
     void setKeyCallback(std::function<bool(const std::string& keyName)> callback) { onKey_ = std::move(callback); }
@@ -77,6 +79,8 @@ private:
     bool init(const std::string& title, int frameWidth, int frameHeight, const WindowOptions& options);
     void handleEvent(const void* event);
     void updateViewport();
+    // Reports a change of whether the window is off the screen.
+    void updateAway();
 
     void* window_ = nullptr;
     void* context_ = nullptr;
@@ -87,10 +91,12 @@ private:
     Rect viewport_;
     bool closeRequested_ = false;
     bool mouseDown_ = false;
-    bool hasFocus_ = true;
-    std::function<void()> onFocusLost_;
+    bool minimised_ = false;
+    bool unmapped_ = false;
+    bool away_ = false;
+    std::function<void()> onHidden_;
     std::function<void(double, double)> onFrameTime_;
-    std::function<void()> onFocusGained_;
+    std::function<void()> onShown_;
     std::function<bool(const std::string&)> onKey_;
 };
 

@@ -171,6 +171,9 @@ private:
     // The other device's end message waiting for its decision: 'W', 'L' or 0, and its frame count.
     char pendingEnd = 0;
     int pendingEndFrame = 0;
+    // A reaction to the other device's ready announcement or score is waiting its 0.1 s.
+    bool readyReactionPending = false;
+    bool scoreReactionPending = false;
 
     ReactionTimes reactionTimes;
     bool quickStart = false;

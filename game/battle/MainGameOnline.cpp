@@ -15,8 +15,8 @@
 #include "engine/base/Value.h"
 #include "engine/scene/NotificationCenter.h"
 #include "menus/AlertLayer.h"
+#include "multiplayer/PeerMessage.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,18 +37,9 @@ using namespace battleOnline;
 
 namespace {
 
-// Like atoi, but a number beyond an int stops at its limits instead of being undefined.
-int readMessageNumber(const char* text)
-{
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
+// The other player's taps learnt from its score messages that a battle keeps for its times: far more than a
+// battle has, and a bound on what a peer that keeps sending can make it hold.
+constexpr size_t kMaxRecordedTaps = 4096;
 
 } // namespace
 
@@ -83,39 +74,52 @@ void MainGame::MessageReceiveCallback(Ref* message)
 
 void MainGame::handleMessage(const std::string& text)
 {
-    // The other device is outside input: no message of ours is longer than the framing allows.
-    if (text.size() < 2 || text.size() >= Common::kMultiplayerMessageSize) {
+    // Each kind of reaction waits at most once: a later message's reaction would show the same state, so a
+    // peer sending many holds no more than one of each.
+    const PeerMessage m = PeerMessage::read(text);
+    switch (m.kind) {
+    case PeerMessage::kIgnored:
         return;
-    }
-    const std::string type = Common::getMultiplayerMsgType(text);
-    const std::string data = Common::getMultiplayerMsgData(text);
-    const char subtype = data[0];
-    const int content = readMessageNumber(data.c_str() + 1);
-
-    if (type == "S" && subtype == 'Z') {
-        // Only seeds 1..6 give a statement order; anything else would index outside it.
-        if (content < 1 || content > 6) {
-            log("MainGame: seed %d from the other device ignored", content);
-            return;
-        }
-        setOrderSeed(content > orderSeed ? content : orderSeed);
-    } else if (type == "S" && subtype == 'R') {
+    case PeerMessage::kOutOfBounds:
+        log("MainGame: the other device sent \"%s\", which no battle sends; taken as a lost connection", text.c_str());
+        DisconnectCallback();
+        return;
+    case PeerMessage::kSeed:
+        setOrderSeed(m.value > orderSeed ? m.value : orderSeed);
+        return;
+    case PeerMessage::kReady:
         if (topSelection) {
-            topSelection->getReadyNow(content);
+            topSelection->getReadyNow(m.value);
         }
-        afterDelay(0.1f, &MainGame::GameReadyUpdateAction);
-    } else if (type == "G" && subtype == 'S') {
+        if (!readyReactionPending) {
+            readyReactionPending = true;
+            afterDelay(0.1f, &MainGame::GameReadyUpdateAction);
+        }
+        return;
+    case PeerMessage::kScore:
         if (topArea) {
-            topArea->updateScore(content);
-            reactionTimes.recordPeerScore(ReactionTimes::kTop, content);
+            topArea->updateScore(m.value);
+            if (reactionTimes.taps().size() < kMaxRecordedTaps) {
+                reactionTimes.recordPeerScore(ReactionTimes::kTop, m.value);
+            }
         }
-        afterDelay(0.1f, &MainGame::MultiplayerUpdate);
-    } else if (type == "E" && (subtype == 'W' || subtype == 'L')) {
+        if (!scoreReactionPending) {
+            scoreReactionPending = true;
+            afterDelay(0.1f, &MainGame::MultiplayerUpdate);
+        }
+        return;
+    case PeerMessage::kEndWin:
+    case PeerMessage::kEndLose: {
         // Judged after the wait, not now: our own fifth point may come in this very frame, and a decision
         // made on the score before it would show both players defeat.
-        pendingEnd = subtype;
-        pendingEndFrame = content;
-        afterDelay(0.1f, &MainGame::MultiplayerEndDecision);
+        const bool waiting = pendingEnd != 0;
+        pendingEnd = m.kind == PeerMessage::kEndWin ? 'W' : 'L';
+        pendingEndFrame = m.value;
+        if (!waiting) {
+            afterDelay(0.1f, &MainGame::MultiplayerEndDecision);
+        }
+        return;
+    }
     }
 }
 
@@ -155,6 +159,7 @@ void MainGame::OwnEndUnconfirmed()
 
 void MainGame::GameReadyUpdateAction()
 {
+    readyReactionPending = false;
     if (quitPanel) {
         quitPanel->setVisible(false);
     }
@@ -165,6 +170,7 @@ void MainGame::GameReadyUpdateAction()
 
 void MainGame::MultiplayerUpdate()
 {
+    scoreReactionPending = false;
     if ((battleState == kPlaying || battleState == kOver) && topArea) {
         topArea->setScore();
     }

@@ -1,211 +1,36 @@
 // Two runners on loopback playing each other through their desktop hosts: quick play, an invitation through
 // a relay that loses, repeats and holds back lines, and a runner that dies or freezes mid-battle.
+#include "OnlinePlumbing.h"
+
 #include <gtest/gtest.h>
 
-#include <rapidjson/document.h>
-
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace online;
 
-std::mt19937& random()
-{
-    static std::mt19937 generator(std::random_device{}());
-    return generator;
-}
-
-// A port for a runner to bind (type: SOCK_STREAM or SOCK_DGRAM): free now, and below the range the system
-// hands out to sockets that bind no port of their own, so no other program's passing socket takes it before
-// the runner binds it.
-int freePort(int type)
-{
-    int low = 32768;
-    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
-    const int first = std::min(20000, low / 2);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = first + static_cast<int>(random()() % static_cast<unsigned>(low - first));
-        int fd = ::socket(AF_INET, type, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_ANY);
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        ::close(fd);
-        if (bound) return port;
-    }
-    ADD_FAILURE() << "no free port";
-    return 0;
-}
-
-// The runners of one test look for each other in a quick-play group of their own: another test's runners
-// on this machine, even on the same discovery port, never pair with them.
-std::vector<std::string> hostArgs(int discovery)
-{
-    char group[24];
-    std::snprintf(group, sizeof group, "t%08x", static_cast<unsigned>(random()()));
-    return {"--host-setting", "discovery.port=" + std::to_string(discovery), "--host-setting",
-            std::string("discovery.group=") + group};
-}
-
-// One runner process playing a script, its output in files of its own folder.
-class RunnerProcess {
-public:
-    RunnerProcess(const std::string& name, const std::string& script, const std::vector<std::string>& args)
-    {
-        char dir[] = "/tmp/zx-online-XXXXXX";
-        EXPECT_NE(mkdtemp(dir), nullptr);
-        folder_ = dir;
-        std::ofstream(folder_ + "/script.txt") << script;
-        std::vector<std::string> argv = {ZX_RUNNER_PATH, "--headless", "--script", folder_ + "/script.txt"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            int out = ::open((folder_ + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = ::open((folder_ + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> raw;
-            for (std::string& a : argv) raw.push_back(a.data());
-            raw.push_back(nullptr);
-            ::execv(raw[0], raw.data());
-            _exit(127);
-        }
-        name_ = name;
-    }
-    ~RunnerProcess()
-    {
-        if (pid_ > 0 && !waited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(folder_);
-    }
-
-    // The exit status, or -1 when it did not end in time (it is killed then).
-    int wait(double seconds)
-    {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                waited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    void signal(int number) { ::kill(pid_, number); }
-
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> found;
-        std::ifstream in(folder_ + "/out.txt");
-        for (std::string line; std::getline(in, line);) found.push_back(line);
-        return found;
-    }
-    // Waits until the output has a line starting with `prefix` after `skip` such lines; returns it.
-    std::string waitForLine(const std::string& prefix, double seconds, size_t skip = 0) const
-    {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            size_t seen = 0;
-            for (const std::string& line : lines()) {
-                if (line.rfind(prefix, 0) == 0 && seen++ == skip) return line;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (Clock::now() < deadline);
-        return std::string();
-    }
-    // Waits until standard error has a line containing `text`; returns it.
-    std::string waitForErr(const std::string& text, double seconds) const
-    {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            std::ifstream in(folder_ + "/err.txt");
-            for (std::string line; std::getline(in, line);) {
-                if (line.find(text) != std::string::npos) return line;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (Clock::now() < deadline);
-        return std::string();
-    }
-    std::string err() const
-    {
-        std::stringstream text;
-        text << std::ifstream(folder_ + "/err.txt").rdbuf();
-        return name_ + " said:\n" + text.str();
-    }
-
-private:
-    std::string name_;
-    std::string folder_;
-    pid_t pid_ = -1;
-    bool waited_ = false;
-};
-
-struct Battle {
-    int state = -1;
-    std::string result;
-    bool alert = false;
-};
-
-Battle parseBattle(const std::string& line)
-{
-    Battle b;
-    rapidjson::Document doc;
-    doc.Parse(line.c_str());
-    if (doc.HasParseError() || !doc.IsObject()) return b;
-    b.state = doc["state"].IsInt() ? doc["state"].GetInt() : -1;
-    b.result = doc["result"].GetString();
-    b.alert = doc["alert"].GetBool();
-    return b;
-}
-
-// Both runners open the lobby and press one of its buttons; once the battle scene runs they take the
-// middle character and wait for the other's choice: the battle then plays.
-// `beforePress` are the commands in the lobby before the press (the lobby's panel takes a second to come in).
-std::string lobbyThenBattle(const std::string& button, const std::string& beforePress = "seconds 1.2")
-{
-    return "pace real\nlaunch\nscene 12\n" + beforePress + "\ntouch " + button +
-           "\nwait-scene MainGame 20\nseconds 0.6\ntouch 576 450\nwait-battle 20\n";
-}
-
-const std::string kQuickPlay = "576 502";
-const std::string kInviteFriends = "576 902";
-const std::string kInvitations = "576 1302";
-
-// The tapping player: once the battle plays, taps its half as fast as the script goes until it reaches
-// +5 or -5, then waits in real time for the other's confirmation.
-const std::string kTapToTheEnd = "pace fast\ntap-to-end bottom 6 30\nwait-result 15\nbattle\n";
-
+// The slow player taps too, once every ten seconds: the fast one ends the battle first, and the slow one's
+// tapping stops at the end it learns of from the other runner.
 TEST(OnlineRunners, QuickPlayPairsTwoRunnersWhoseResultsAreOpposite)
 {
     const int discovery = freePort(SOCK_DGRAM);
     const std::vector<std::string> args = hostArgs(discovery);
-    RunnerProcess waiting("the waiting runner", lobbyThenBattle(kQuickPlay) + "wait-result 25\nbattle\n", args);
+    RunnerProcess waiting("the slowly tapping runner",
+                          lobbyThenBattle(kQuickPlay) + "tap-to-end bottom 600 25\nbattle\n", args);
     RunnerProcess tapping("the tapping runner", lobbyThenBattle(kQuickPlay) + kTapToTheEnd, args);
     ASSERT_EQ(tapping.wait(60), 0) << tapping.err() << waiting.err();
     ASSERT_EQ(waiting.wait(10), 0) << waiting.err();
@@ -217,7 +42,7 @@ TEST(OnlineRunners, QuickPlayPairsTwoRunnersWhoseResultsAreOpposite)
     EXPECT_EQ(theirs.result, mine.result == "win" ? "lose" : "win") << waiting.lines().back() << waiting.err();
     EXPECT_FALSE(mine.alert);
     EXPECT_FALSE(theirs.alert);
-    // The waiting runner ends right after its result, and its confirmation still reached the tapping one.
+    // The slow runner ends right after its result, and its confirmation still reached the fast one.
     EXPECT_EQ(tapping.err().find("no confirmation of the end"), std::string::npos) << tapping.err();
 }
 
@@ -364,7 +189,8 @@ TEST(OnlineRunners, AnInvitationThroughALossyRelayStillEndsInAgreement)
     const int discovery = freePort(SOCK_DGRAM);
     const int invited = freePort(SOCK_STREAM);
     Relay relay(invited);
-    const std::vector<std::string> args = hostArgs(discovery);
+    std::vector<std::string> args = hostArgs(discovery);
+    args.insert(args.end(), {"--host-setting", "invite.code=" + randomHex()});
     std::vector<std::string> invitedArgs = args;
     invitedArgs.insert(invitedArgs.end(), {"--peer-port", std::to_string(invited)});
     std::vector<std::string> inviterArgs = args;

@@ -117,6 +117,7 @@ protected:
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = kind;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
         push(e);
     }
     Recorder* stage()
@@ -293,13 +294,13 @@ TEST_F(WindowTest, MouseAndFingersBecomeTouchesAtDesignPoints)
     EXPECT_NE(recorder->began[0].first, recorder->began[1].first);
 }
 
-TEST_F(WindowTest, KeysFocusAndTypedText)
+TEST_F(WindowTest, KeysVisibilityAndTypedText)
 {
     Recorder* recorder = stage();
-    int lost = 0, gained = 0;
+    int hidden = 0, shown = 0;
     std::vector<std::string> keys;
-    window_->setFocusLostCallback([&lost]() { ++lost; });
-    window_->setFocusGainedCallback([&gained]() { ++gained; });
+    window_->setHiddenCallback([&hidden]() { ++hidden; });
+    window_->setShownCallback([&shown]() { ++shown; });
     window_->setKeyCallback([&keys](const std::string& name) {
         keys.push_back(name);
         return true;
@@ -308,15 +309,31 @@ TEST_F(WindowTest, KeysFocusAndTypedText)
     key(SDLK_ESCAPE);
     key(SDLK_BACKSPACE);
     key(SDLK_a);
+    // Another window taking the focus leaves this one on the screen: as on the phone, where only leaving
+    // the screen pauses the activity, that is no going away.
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // one loss, however many ways it is reported
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window_->processEvents();
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(shown, 0);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_HIDDEN);  // one going away, however many ways it is reported
+    windowEvent(SDL_WINDOWEVENT_SHOWN);   // mapped again, still minimised
+    window_->processEvents();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(shown, 0);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    window_->processEvents();
+    EXPECT_EQ(shown, 1);
+    // A window given the keyboard is on the screen, whether or not its manager said it was restored.
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     window_->processEvents();
     Director::getInstance()->mainLoop(1.f / 60.f);
     EXPECT_EQ(recorder->backKeys, 2);
     EXPECT_EQ(keys, std::vector<std::string>{"A"});
-    EXPECT_EQ(lost, 1);
-    EXPECT_EQ(gained, 1);
+    EXPECT_EQ(hidden, 2);
+    EXPECT_EQ(shown, 2);
 
     // While an edit box has the keyboard, Backspace edits and letters are text, not keys.
     TypedText typed;

@@ -15,6 +15,7 @@
 #include "game/bridge/HostRecord.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -313,6 +314,42 @@ TEST_F(OnlineBattleTest, GoingToTheBackgroundDropsTheConnectionAndShowsTheAlertO
         EXPECT_EQ(alerts, 1);
         EXPECT_TRUE(game->getQuitPanel()->isVisible());
         EXPECT_TRUE(made[0]->isFinish());
+    }
+}
+
+// The other device is outside input: a message that no battle of this game sends is taken as a lost
+// connection, with a log line; one within the bounds is played.
+TEST_F(OnlineBattleTest, AMessageOutsideWhatTheGameAllowsIsALostConnection)
+{
+    const struct {
+        const char* text;
+        bool lost;
+    } cases[] = {
+        {"GS10", true},  {"GS-6", true},  {"GS2147483647", true}, {"SZ0", true},  {"SZ7", true},
+        {"SR-1", true},  {"SR18", true},  {"EW-1", true},         {"EL-40", true},
+        {"GS5", false},  {"GS-5", false}, {"SR17", false},        {"SZ6", false}, {"XY1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        play();
+        clearLog();
+        post("multiplayer_Ready", c.text);
+        seconds(0.2f);
+        int alerts = 0;
+        for (engine::Node* child : game->getChildren()) {
+            alerts += dynamic_cast<AlertLayer*>(child) ? 1 : 0;
+        }
+        const std::vector<std::string> sent = calls();
+        const bool left = std::find(sent.begin(), sent.end(), "leaveMultiplayerRoom|0") != sent.end();
+        EXPECT_EQ(alerts, c.lost ? 1 : 0);
+        EXPECT_EQ(left, c.lost) << "the room is left, so the other device learns of it too";
+        EXPECT_EQ(logged(std::string("MainGame: the other device sent \"") + c.text +
+                         "\", which no battle sends; taken as a lost connection"),
+                  c.lost);
+        if (c.lost) {
+            EXPECT_TRUE(made[0]->isFinish());
+            EXPECT_LE(std::abs(game->getTopArea()->getScore()), 5);
+        }
     }
 }
 

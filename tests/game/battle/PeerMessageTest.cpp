@@ -6,7 +6,6 @@
 #include "engine/base/Value.h"
 #include "engine/scene/NotificationCenter.h"
 
-#include <climits>
 #include <string>
 
 namespace zxtest {
@@ -75,27 +74,30 @@ TEST_F(PeerMessageTest, AMessageLongerThanFiftyOneCharactersIsTurnedAway)
         << "no end was taken from it";
 }
 
-TEST_F(PeerMessageTest, NumbersBeyondAnIntStopAtItsLimits)
+// A score no battle can show (beyond +5 or -5, numbers beyond an int included) never reaches the top half;
+// a content that is not a number still reads as 0.
+TEST_F(PeerMessageTest, ScoresBeyondFiveNeverReachTheTopHalf)
 {
-    startBattle(false, 1);
     const struct {
         const char* text;
         int score;
     } cases[] = {
-        {"GS99999999999999999999", INT_MAX},
-        {"GS-99999999999999999999", INT_MIN},
-        {"GS12abc", 12},
+        {"GS3", 3},
+        {"GS99999999999999999999", 3},
+        {"GS-99999999999999999999", 3},
+        {"GS10", 3},
+        {"GS12abc", 3},
+        {"GS-6", 3},
+        {"GS5", 5},
+        {"GS-5", -5},
         {"GSabc", 0},
         {"GS", 0},
     };
+    startBattle(false, 1);
     for (const auto& c : cases) {
         post(c.text);
         EXPECT_EQ(game->getTopArea()->getScore(), c.score) << c.text;
     }
-    // Shown at once on the next update: a score far out of range draws no score picture and no crash.
-    post("GS99999999999999999999");
-    seconds(0.2f);
-    EXPECT_EQ(game->getTopArea()->getScore(), INT_MAX);
 }
 
 } // namespace

@@ -3,22 +3,19 @@ package zxhost;
 import com.tessaly.base.Activity;
 
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
 import java.net.DatagramPacket;
 import java.net.DatagramSocket;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.net.InterfaceAddress;
 import java.net.NetworkInterface;
-import java.net.ServerSocket;
 import java.net.Socket;
 import java.net.SocketException;
 import java.nio.charset.StandardCharsets;
+import java.security.MessageDigest;
 import java.security.SecureRandom;
 import java.util.ArrayList;
 import java.util.Collections;
-import java.util.Iterator;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
@@ -30,13 +27,19 @@ import java.util.TreeMap;
 // other, so runners of another group sharing the port never keep anyone from meeting. An invitation goes
 // to an address given to the runner (--peer), and waits in the other runner's waiting room until accepted.
 //
-// Everything travels over TCP as short lines. In a room: "M seq text" a game message, "A seq" the receipt of
-// every message up to seq, "H" a heartbeat, "L" the peer left. Messages are resent until acknowledged and
-// delivered once each, in order, so a path that loses, repeats or holds back lines still delivers the game's
-// messages as sent; a peer not heard from for 1.5 s counts as gone. One who leaves stays on the line for
-// up to a second until its last messages are acknowledged, then says "L": what it said last (the end of a
-// battle) is not lost with the connection. What peers send is outside input: lines are bounded, messages
-// must be short printable texts, and only the room's own connection is listened to.
+// Everything travels over TCP as short lines. A connection opens with a greeting: "ZX1 HELLO id quick token"
+// with the token of the seeker that discovery named, or "ZX1 HELLO id invite code" with the invited
+// runner's invitation code (invite.code); no other greeting gets into a room. In a room: "M seq text" a game
+// message, "A seq" the receipt of every message up to seq, "H" a heartbeat, "L" the peer left. Messages are
+// resent until acknowledged and delivered once each, in order, so a path that loses, repeats or holds back
+// lines still delivers the game's messages as sent; a peer not heard from for 1.5 s counts as gone. One who
+// leaves stays on the line for up to a second until its last messages are acknowledged, then says "L": what
+// it said last (the end of a battle) is not lost with the connection.
+//
+// What peers send is outside input. Lines are bounded and parsed word by word, and a line outside the
+// protocol drops its connection with a log line. A connection costs no thread until its greeting is taken
+// (Greeter); a peer has two, which end with it, and bounded queues (Peer). With LAN play off
+// (discovery.lan=off) every socket is on the loopback.
 public final class Online {
     private Online() {}
 
@@ -50,35 +53,45 @@ public final class Online {
     static final int LINGER_MS = 1000;     // a leaver's wait for its last messages' receipt
     static final int ROUND_MS = 250;
     static final int SEEKER_MS = 2000;     // a seeker of another group is remembered this long
+    static final int MAX_INVITATIONS = 8;
+    static final int MAX_SEEKERS = 32;
+    static final int NOISY_PER_SECOND = 50;  // log lines a stranger can cause, at most, each second
     // ZX_HOST_TRACE=1 logs every game message sent and received.
     static final boolean TRACE = System.getenv("ZX_HOST_TRACE") != null;
 
     enum State { IDLE, SEEKING, INVITING, ROOM }
 
-    private static final Object lock = new Object();
-    private static final String id = makeId();
+    static final Object lock = new Object();
+    private static final SecureRandom random = new SecureRandom();
+    private static final String id = randomHex(8);
     private static State state = State.IDLE;
-    private static ServerSocket server;
+    private static Greeter server;
     private static Peer room;
     private static Peer outgoing;          // a quick-play or invitation connection not answered yet
     private static final List<Peer> invitations = new ArrayList<>();
-    private static final List<Peer> everyone = new ArrayList<>();
+    static final List<Peer> everyone = new ArrayList<>();
     private static DatagramSocket holder;  // the discovery port, while this runner holds it
     private static DatagramSocket seeker;  // asks the holder on this machine
+    private static String seekToken;       // this look's token: discovery hands it out, quick play asks for it
     private static boolean roomLost;
     private static boolean listingFromNotice;
     private static boolean connected;
     private static Thread heartbeat;
     private static int discoveryPort;
     private static String group;
-    private static boolean lanDiscovery;
+    private static boolean lanPlay;
+    private static String inviteCode;      // null: invitations are neither taken nor sent
     private static final Map<String, Seeker> seekers = new TreeMap<>();  // by id, heard by this holder
     private static String peerHost;
     private static int peerPort;
 
     static void start() {
         discoveryPort = Host.number("discovery.port", 47631);
-        lanDiscovery = !"off".equals(Host.setting("discovery.lan", "on"));
+        String lan = Host.setting("discovery.lan", "on");
+        lanPlay = lan.equals("on");
+        if (!lanPlay && !lan.equals("off")) {
+            Host.log("discovery.lan must be on or off; LAN play stays off");
+        }
         group = Host.setting("discovery.group", "play");
         if (!validGroup(group)) {
             Host.log("discovery.group must be 1 to 32 letters, digits, '.', '_' or '-'; using \"play\"");
@@ -87,14 +100,32 @@ public final class Online {
         String peer = Host.setting("run.peer", "");
         if (!peer.isEmpty()) {
             int colon = peer.lastIndexOf(':');
-            peerHost = peer.substring(0, colon);
-            peerPort = Integer.parseInt(peer.substring(colon + 1));
+            int port = colon > 0 ? (int) parseSeq(peer.substring(colon + 1)) : -1;
+            if (port > 0 && port < 65536) {
+                peerHost = peer.substring(0, colon);
+                peerPort = port;
+            } else {
+                Host.log("the address to invite must be HOST:PORT, not " + Host.clip(peer));
+            }
         }
         int listen = Host.number("run.peer-port", 0);
+        String code = Host.setting("invite.code", "");
+        if (validCode(code)) {
+            inviteCode = code;
+        } else if (!code.isEmpty()) {
+            Host.log("invite.code must be 1 to 64 letters, digits, '.', '_' or '-'; invitations are off");
+        } else if (listen > 0) {
+            // The invitation this runner hands out: the port and this code, for the player to pass on.
+            inviteCode = randomHex(6);
+        }
         if (listen > 0) {
             synchronized (lock) {
                 if (!listen(listen)) {
                     Host.log("invitations cannot be received: port " + listen + " is taken");
+                } else if (inviteCode != null) {
+                    Host.log("invitations reach this runner at port " + listen + (code.isEmpty()
+                             ? " with the code " + inviteCode + " (the inviting runner sets invite.code=" + inviteCode + ")"
+                             : " with this runner's invite.code"));
                 }
             }
         }
@@ -108,9 +139,9 @@ public final class Online {
                 return;
             }
             connected = true;
-            Host.log("game service: quick play on this machine" + (lanDiscovery ? " and the local network" : "") +
+            Host.log("game service: quick play on this machine" + (lanPlay ? " and the local network" : "") +
                      " (discovery port " + discoveryPort + ", group " + group + ")" +
-                     (server != null ? "; invitations reach this runner at port " + server.getLocalPort() : ""));
+                     (server != null ? "; invitations reach this runner at port " + server.port() : ""));
         }
     }
 
@@ -132,9 +163,14 @@ public final class Online {
                 Host.post(Activity::MultiplayerConnectFailCallback);
                 return;
             }
+            if (inviteCode == null) {
+                Host.log("invite: no invite.code set; the invited runner's log names the code it takes");
+                Host.post(Activity::MultiplayerConnectFailCallback);
+                return;
+            }
             state = State.INVITING;
             Host.log("invite: inviting " + peerHost + ":" + peerPort);
-            dial(peerHost, peerPort, "invite");
+            dial(peerHost, peerPort, "invite", inviteCode);
         }
     }
 
@@ -239,6 +275,7 @@ public final class Online {
         }
         invitations.clear();
         room = peer;
+        peer.greeted = true;
         roomLost = false;
         state = State.ROOM;
         peer.lastHeard = now();
@@ -247,7 +284,7 @@ public final class Online {
         Host.post(Activity::MultiplayerGameStart);
     }
 
-    private static void gone(Peer peer, String why) {
+    static void gone(Peer peer, String why) {
         peer.close();
         everyone.remove(peer);
         if (peer == room) {
@@ -268,163 +305,216 @@ public final class Online {
         }
     }
 
+    // A line outside the protocol: its sender is not a runner speaking it, and is let go.
+    private static void malformed(Peer peer) {
+        Host.log("dropped " + peer.address + ": a malformed line");
+        peer.distrusted = true;
+        gone(peer, "it sent a malformed line");
+    }
+
+    // --- greetings (the greeter's thread) ---
+
+    // The first line of a connection to the game port: taken only with this look's token or this runner's
+    // invitation code. Everyone else is refused with a log line and never gets a thread.
+    static void greeting(Greeter greeter, Greeter.Newcomer n, String line, byte[] rest) {
+        String[] w = line.split(" ", -1);
+        if (w.length != 5 || !w[0].equals(MAGIC) || !w[1].equals("HELLO") || !validId(w[2]) ||
+            !(w[3].equals("quick") || w[3].equals("invite")) || !validCode(w[4])) {
+            boolean older = w.length == 4 && w[0].equals(MAGIC) && w[1].equals("HELLO") && validId(w[2]) &&
+                            (w[3].equals("quick") || w[3].equals("invite"));
+            if (older) {
+                refuse(n, w[3].equals("quick") ? "quick play without a token of discovery's"
+                                               : "an invitation without a code");
+            } else {
+                noisy("dropped " + n.address + ": a malformed greeting");
+                n.answerAndClose(null);
+            }
+            return;
+        }
+        synchronized (lock) {
+            if (w[2].equals(id)) {
+                refuse(n, "it carries this runner's own id");
+            } else if (w[3].equals("quick")) {
+                if (seekToken == null || !sameText(w[4], seekToken)) {
+                    refuse(n, "quick play with a token this runner's discovery did not hand out");
+                } else if (state != State.SEEKING || outgoing != null) {
+                    noisy("turned away " + n.address + ": not looking for a player any more");
+                    n.answerAndClose(MAGIC + " BUSY");
+                } else {
+                    Peer peer = greeter.hand(n, rest);
+                    if (peer != null) {
+                        peer.sendLine(MAGIC + " WELCOME " + id);
+                        enterRoom(peer);
+                        ensureHeartbeat();
+                    }
+                }
+            } else if (inviteCode == null || !sameText(w[4], inviteCode)) {
+                refuse(n, "an invitation without this runner's code");
+            } else if (state == State.ROOM || invitations.size() >= MAX_INVITATIONS) {
+                noisy("turned away the invitation from " + n.address + ": busy");
+                n.answerAndClose(MAGIC + " BUSY");
+            } else {
+                Peer peer = greeter.hand(n, rest);
+                if (peer != null) {
+                    invited(peer);
+                    ensureHeartbeat();
+                }
+            }
+        }
+    }
+
+    private static void refuse(Greeter.Newcomer n, String why) {
+        noisy("refused the greeting of " + n.address + ": " + why);
+        n.answerAndClose(MAGIC + " DECLINED");
+    }
+
+    private static void invited(Peer peer) {
+        invitations.add(peer);
+        peer.sendLine(MAGIC + " PENDING " + id);
+        Host.log("invitation from " + peer.address + " (open the invitations to accept it)");
+        Host.post(() -> {
+            synchronized (lock) {
+                listingFromNotice = true;
+            }
+            try {
+                Activity.MultiplayerInvited();
+            } finally {
+                synchronized (lock) {
+                    listingFromNotice = false;
+                }
+            }
+        });
+    }
+
     // --- lines from peers (reader threads) ---
 
-    private static void onLine(Peer peer, String line) {
+    static void onLine(Peer peer, String line) {
         synchronized (lock) {
             if (peer.closed) {
                 return;
             }
             peer.lastHeard = now();
-            String[] words = line.split(" ", 3);
-            if (line.equals("H")) {
-                return;
-            }
-            if (line.equals("L")) {
-                gone(peer, "it left the room");
-                return;
-            }
-            if (words[0].equals("M") && words.length == 3) {
-                if (peer != room) {
-                    // Only the room's own peer speaks to the game. Both may have left at once: a receipt
-                    // lets the other's last messages rest, so neither waits out its linger.
-                    long seq = parseSeq(words[1]);
-                    if (peer.departing() && seq >= 0) {
-                        peer.sendLine("A " + seq);
+            String[] w = line.split(" ", -1);
+            switch (w[0]) {
+                case "H":
+                    if (w.length != 1) {
+                        malformed(peer);
+                    }
+                    return;
+                case "L":
+                    if (w.length != 1) {
+                        malformed(peer);
+                        return;
+                    }
+                    gone(peer, "it left the room");
+                    return;
+                case "M": {
+                    // The text may hold spaces; the game reads it as it reads any message from the other device.
+                    int space = line.indexOf(' ', 2);
+                    long seq = w.length >= 3 ? parseSeq(w[1]) : -1;
+                    String text = space > 0 ? line.substring(space + 1) : "";
+                    if (seq < 0 || text.isEmpty() || text.length() > MAX_MESSAGE) {
+                        malformed(peer);
+                        return;
+                    }
+                    if (peer != room) {
+                        // Only the room's own peer speaks to the game. Both may have left at once: a receipt
+                        // lets the other's last messages rest, so neither waits out its linger.
+                        if (peer.departing()) {
+                            peer.sendLine("A " + seq);
+                        }
+                        return;
+                    }
+                    if (!peer.receive(seq, text)) {
+                        Host.log("dropped " + peer.address + ": more messages than the game takes");
+                        gone(peer, "it flooded the game with messages");
                     }
                     return;
                 }
-                long seq = parseSeq(words[1]);
-                if (seq < 0 || !Host.printable(words[2], MAX_MESSAGE)) {
-                    Host.log("a malformed message from the opponent was dropped");
-                    return;
-                }
-                peer.receive(seq, words[2]);
-                return;
-            }
-            if (words[0].equals("A") && words.length == 2) {
-                long seq = parseSeq(words[1]);
-                if (seq >= 0) {
+                case "A": {
+                    long seq = w.length == 2 ? parseSeq(w[1]) : -1;
+                    if (seq < 0) {
+                        malformed(peer);
+                        return;
+                    }
                     peer.acknowledged(seq);
+                    return;
                 }
-                return;
-            }
-            if (!words[0].equals(MAGIC) || words.length < 2) {
-                return;
-            }
-            String[] handshake = line.split(" ");
-            switch (handshake[1]) {
-                case "HELLO": hello(peer, handshake); break;
-                case "WELCOME":
-                    if (peer == outgoing && (state == State.SEEKING || state == State.INVITING)) {
-                        enterRoom(peer);
-                    } else if (peer != room) {
-                        peer.sendLine("L");
-                        gone(peer, "not wanted any more");
-                    }
-                    break;
-                case "PENDING":
-                    if (peer == outgoing && state == State.INVITING) {
-                        Host.log("invitation delivered; waiting for the other player to accept");
-                    }
-                    break;
-                case "BUSY":
-                case "DECLINED":
-                    if (peer == outgoing && state == State.SEEKING) {
-                        outgoing = null;  // someone else got there first: keep looking
-                    }
-                    gone(peer, handshake[1].equals("BUSY") ? "it is busy" : "it was declined");
-                    break;
-                default: break;
+                case MAGIC:
+                    answer(peer, w);
+                    return;
+                default:
+                    malformed(peer);
             }
         }
     }
 
-    private static void hello(Peer peer, String[] words) {
-        if (!peer.incoming || peer.greeted || words.length != 4 || !validId(words[2]) || words[2].equals(id)) {
-            gone(peer, "a bad greeting");
+    // An answer to this runner's own greeting; the other side of a connection never greets twice.
+    private static void answer(Peer peer, String[] w) {
+        String verb = w.length >= 2 ? w[1] : "";
+        boolean withId = (verb.equals("WELCOME") || verb.equals("PENDING")) && w.length == 3 && validId(w[2]);
+        boolean bare = (verb.equals("BUSY") || verb.equals("DECLINED")) && w.length == 2;
+        if (peer.incoming || !(withId || bare)) {
+            malformed(peer);
             return;
         }
-        peer.greeted = true;
-        if (words[3].equals("quick")) {
-            if (state == State.SEEKING && outgoing == null) {
-                peer.sendLine(MAGIC + " WELCOME " + id);
-                enterRoom(peer);
-            } else {
-                peer.sendLine(MAGIC + " BUSY");
-                gone(peer, "not looking");
-            }
-        } else if (words[3].equals("invite")) {
-            if (state == State.ROOM || invitations.size() >= 8) {
-                peer.sendLine(MAGIC + " BUSY");
-                gone(peer, "busy");
-                return;
-            }
-            invitations.add(peer);
-            peer.sendLine(MAGIC + " PENDING " + id);
-            Host.log("invitation from " + peer.address + " (open the invitations to accept it)");
-            Host.post(() -> {
-                synchronized (lock) {
-                    listingFromNotice = true;
+        switch (verb) {
+            case "WELCOME":
+                if (peer == outgoing && (state == State.SEEKING || state == State.INVITING)) {
+                    enterRoom(peer);
+                } else if (peer != room) {
+                    peer.sendLine("L");
+                    gone(peer, "not wanted any more");
                 }
-                try {
-                    Activity.MultiplayerInvited();
-                } finally {
-                    synchronized (lock) {
-                        listingFromNotice = false;
-                    }
+                break;
+            case "PENDING":
+                if (peer == outgoing && state == State.INVITING) {
+                    peer.greeted = true;
+                    Host.log("invitation delivered; waiting for the other player to accept");
+                } else if (peer != room) {
+                    // Quick play is answered at once: a player who keeps one waiting is not looking.
+                    gone(peer, "an answer quick play does not take");
                 }
-            });
-        } else {
-            gone(peer, "an unknown greeting");
+                break;
+            default:
+                if (peer == outgoing && state == State.SEEKING) {
+                    outgoing = null;  // someone else got there first: keep looking
+                }
+                gone(peer, verb.equals("BUSY") ? "it is busy" : "it was declined");
+                break;
         }
     }
 
     // --- connections ---
+
+    // Where this runner's sockets bind: the loopback unless LAN play is on.
+    private static InetSocketAddress local(int port) {
+        return lanPlay ? new InetSocketAddress(port) : new InetSocketAddress(InetAddress.getLoopbackAddress(), port);
+    }
 
     private static boolean listen(int port) {
         if (server != null) {
             return true;
         }
         try {
-            server = new ServerSocket();
-            server.setReuseAddress(true);
-            server.bind(new InetSocketAddress(port));
+            server = Greeter.open(local(port));
         } catch (IOException e) {
             Host.log("cannot listen on port " + port + ": " + e.getMessage());
             server = null;
             return false;
         }
-        ServerSocket listening = server;
-        daemon("host-accept", () -> {
-            while (true) {
-                Socket socket;
-                try {
-                    socket = listening.accept();
-                } catch (IOException e) {
-                    return;
-                }
-                synchronized (lock) {
-                    if (everyone.size() >= 16) {
-                        closeQuietly(socket);
-                        continue;
-                    }
-                    Peer peer = new Peer(socket, true);
-                    if (peer.start()) {
-                        // One who connects and never greets is let go by the heartbeat's time-out.
-                        ensureHeartbeat();
-                    }
-                }
-            }
-        });
         return true;
     }
 
-    private static void dial(String host, int port, String kind) {
+    private static void dial(String host, int port, String kind, String token) {
         daemon("host-dial", () -> {
             Socket socket = new Socket();
             try {
-                socket.connect(new InetSocketAddress(InetAddress.getByName(host), port), 2000);
+                InetAddress address = resolve(host);
+                if (!lanPlay) {
+                    socket.bind(local(0));
+                }
+                socket.connect(new InetSocketAddress(address, port), 2000);
             } catch (IOException e) {
                 closeQuietly(socket);
                 synchronized (lock) {
@@ -432,7 +522,7 @@ public final class Online {
                         state = State.IDLE;
                         Host.log("invite: " + host + ":" + port + " cannot be reached (" + e.getMessage() + ")");
                         Host.post(Activity::MultiplayerConnectFailCallback);
-                    } else if (kind.equals("quick")) {
+                    } else if (kind.equals("quick") && outgoing == Peer.PLACEHOLDER) {
                         outgoing = null;
                     }
                 }
@@ -440,28 +530,46 @@ public final class Online {
             }
             synchronized (lock) {
                 boolean wanted = (kind.equals("invite") && state == State.INVITING) ||
-                                 (kind.equals("quick") && state == State.SEEKING);
+                                 (kind.equals("quick") && state == State.SEEKING && outgoing == Peer.PLACEHOLDER);
                 if (!wanted) {
                     closeQuietly(socket);
                     return;
                 }
-                Peer peer = new Peer(socket, false);
+                Peer peer = new Peer(socket, false, new byte[0]);
                 outgoing = peer;
                 if (peer.start()) {
-                    peer.sendLine(MAGIC + " HELLO " + id + " " + kind);
+                    peer.sendLine(MAGIC + " HELLO " + id + " " + kind + " " + token);
                     ensureHeartbeat();
+                } else {
+                    outgoing = null;
                 }
             }
         });
     }
 
+    // With LAN play off only this machine is reached, and no name is looked up to find it.
+    private static InetAddress resolve(String host) throws IOException {
+        if (lanPlay) {
+            return InetAddress.getByName(host);
+        }
+        boolean literal = host.matches("[0-9.]+") || host.contains(":");
+        InetAddress address = host.equals("localhost") ? InetAddress.getLoopbackAddress()
+                              : literal ? InetAddress.getByName(host) : null;
+        if (address == null || !address.isLoopbackAddress()) {
+            throw new IOException("LAN play is off (discovery.lan=off): only this machine is reached");
+        }
+        return address;
+    }
+
     // --- discovery ---
 
     private static void startSeeking() {
-        int port = server.getLocalPort();
+        int port = server.port();
+        seekToken = randomHex(8);
+        String token = seekToken;
         try {
-            seeker = new DatagramSocket();
-            seeker.setBroadcast(true);
+            seeker = new DatagramSocket(local(0));
+            seeker.setBroadcast(lanPlay);
         } catch (SocketException e) {
             Host.log("quick play: no discovery socket: " + e.getMessage());
             return;
@@ -478,9 +586,9 @@ public final class Online {
                         tryHolding();
                     }
                     if (holder != null) {
-                        broadcast(holder, MAGIC + " OFFER " + id + " " + group + " " + port);
+                        broadcast(holder, MAGIC + " OFFER " + id + " " + group + " " + port + " " + token);
                     } else {
-                        String seek = MAGIC + " SEEK " + id + " " + group + " " + port;
+                        String seek = MAGIC + " SEEK " + id + " " + group + " " + port + " " + token;
                         sendTo(asking, seek, InetAddress.getLoopbackAddress());
                         broadcast(asking, seek);
                     }
@@ -498,8 +606,13 @@ public final class Online {
         try {
             DatagramSocket socket = new DatagramSocket(null);
             socket.setReuseAddress(false);
-            socket.setBroadcast(true);
-            socket.bind(new InetSocketAddress(discoveryPort));
+            socket.setBroadcast(lanPlay);
+            try {
+                socket.bind(local(discoveryPort));
+            } catch (SocketException e) {
+                socket.close();
+                throw e;
+            }
             holder = socket;
             daemon("host-holder", () -> receive(socket));
         } catch (SocketException e) {
@@ -519,6 +632,7 @@ public final class Online {
         }
     }
 
+    // "ZX1 SEEK id group port token" asks a holder; "ZX1 OFFER id group port token" names a runner to call.
     private static void receive(DatagramSocket socket) {
         byte[] buffer = new byte[MAX_LINE];
         while (true) {
@@ -529,10 +643,10 @@ public final class Online {
                 return;
             }
             String text = new String(packet.getData(), 0, packet.getLength(), StandardCharsets.US_ASCII);
-            String[] w = text.split(" ");
+            String[] w = text.split(" ", -1);
             synchronized (lock) {
-                if (state != State.SEEKING || w.length != 5 || !w[0].equals(MAGIC) || !validId(w[2]) ||
-                    w[2].equals(id) || !validGroup(w[3])) {
+                if (state != State.SEEKING || w.length != 6 || !w[0].equals(MAGIC) || !validId(w[2]) ||
+                    w[2].equals(id) || !validGroup(w[3]) || !validId(w[5])) {
                     continue;
                 }
                 int port = (int) parseSeq(w[4]);
@@ -541,17 +655,17 @@ public final class Online {
                 }
                 if (w[1].equals("SEEK") && socket == holder) {
                     if (w[3].equals(group) && server != null && outgoing == null) {
-                        sendTo(socket, MAGIC + " OFFER " + id + " " + group + " " + server.getLocalPort(),
+                        sendTo(socket, MAGIC + " OFFER " + id + " " + group + " " + server.port() + " " + seekToken,
                                packet.getAddress(), packet.getPort());
                     } else if (packet.getAddress().isLoopbackAddress()) {
-                        introduce(socket, new Seeker(w[2], w[3], port, packet.getPort()));
+                        introduce(socket, new Seeker(w[2], w[3], port, w[5], packet.getPort()));
                     }
                 } else if (w[1].equals("OFFER") && w[3].equals(group) && outgoing == null) {
                     // Two holders hear each other: only the one with the smaller id calls, so they meet once.
                     boolean call = socket != holder || id.compareTo(w[2]) < 0;
                     if (call) {
                         outgoing = Peer.PLACEHOLDER;
-                        dial(packet.getAddress().getHostAddress(), port, "quick");
+                        dial(packet.getAddress().getHostAddress(), port, "quick", w[5]);
                     }
                 }
             }
@@ -559,8 +673,9 @@ public final class Online {
     }
 
     // A seeker on this machine that this holder cannot play with (another group, or this one is busy): once
-    // another of its group asks too, the one with the smaller id is told where the other listens, so the two
-    // meet once. Both are on this machine, so the offer names the loopback, which is where it comes from.
+    // another of its group asks too, the one with the smaller id is told where the other listens and the
+    // other's token, so the two meet once. Both are on this machine, so the offer names the loopback, which
+    // is where it comes from.
     private static void introduce(DatagramSocket socket, Seeker heard) {
         long now = now();
         seekers.values().removeIf(s -> now - s.heard > SEEKER_MS);
@@ -571,7 +686,7 @@ public final class Online {
                 break;
             }
         }
-        if (seekers.containsKey(heard.id) || seekers.size() < 32) {
+        if (seekers.containsKey(heard.id) || seekers.size() < MAX_SEEKERS) {
             seekers.put(heard.id, heard);
         }
         if (partner == null) {
@@ -580,12 +695,12 @@ public final class Online {
         Seeker caller = heard.id.compareTo(partner.id) < 0 ? heard : partner;
         Seeker callee = caller == heard ? partner : heard;
         Host.log("quick play: two players of group " + heard.group + " introduced to each other");
-        sendTo(socket, MAGIC + " OFFER " + callee.id + " " + callee.group + " " + callee.port,
+        sendTo(socket, MAGIC + " OFFER " + callee.id + " " + callee.group + " " + callee.port + " " + callee.token,
                InetAddress.getLoopbackAddress(), caller.answerPort);
     }
 
     private static void broadcast(DatagramSocket socket, String text) {
-        if (!lanDiscovery) {
+        if (!lanPlay) {
             return;
         }
         List<InetAddress> targets = new ArrayList<>();
@@ -642,6 +757,10 @@ public final class Online {
                             peer.linger(now);
                             continue;
                         }
+                        if (!peer.greeted && now - peer.openedAt > Greeter.HANDSHAKE_MS) {
+                            gone(peer, "no answer to its greeting within " + Greeter.HANDSHAKE_MS / 1000.0 + " s");
+                            continue;
+                        }
                         if (now - peer.lastHeard > TIMEOUT_MS) {
                             gone(peer, "nothing heard for " + (TIMEOUT_MS / 1000.0) + " s");
                             continue;
@@ -657,6 +776,43 @@ public final class Online {
     }
 
     // --- helpers ---
+
+    private static final Object noisyLock = new Object();
+    private static long noisySince = now();
+    private static int noisyLines;
+    private static int noisyLeftOut;
+
+    // A log line that strangers can cause as often as they like: at most NOISY_PER_SECOND a second are
+    // written, and how many more there were.
+    static void noisy(String line) {
+        synchronized (noisyLock) {
+            flushNoisyLocked();
+            if (noisyLines++ < NOISY_PER_SECOND) {
+                Host.log(line);
+            } else {
+                ++noisyLeftOut;
+            }
+        }
+    }
+
+    static void flushNoisy() {
+        synchronized (noisyLock) {
+            flushNoisyLocked();
+        }
+    }
+
+    private static void flushNoisyLocked() {
+        long now = now();
+        if (now - noisySince < 1000) {
+            return;
+        }
+        if (noisyLeftOut > 0) {
+            Host.log(noisyLeftOut + " more lines like these left out");
+        }
+        noisySince = now;
+        noisyLines = 0;
+        noisyLeftOut = 0;
+    }
 
     static Thread daemon(String name, Runnable body) {
         Thread thread = new Thread(body, name);
@@ -693,6 +849,15 @@ public final class Online {
         return text.matches("[0-9A-Za-z._-]{1,32}");
     }
 
+    static boolean validCode(String text) {
+        return text.matches("[0-9A-Za-z._-]{1,64}");
+    }
+
+    // Compared in a time that does not tell how much of it was right.
+    private static boolean sameText(String a, String b) {
+        return MessageDigest.isEqual(a.getBytes(StandardCharsets.US_ASCII), b.getBytes(StandardCharsets.US_ASCII));
+    }
+
     static long now() {
         return System.nanoTime() / 1_000_000;
     }
@@ -702,231 +867,26 @@ public final class Online {
         final String id;
         final String group;
         final int port;        // where it takes a game's connection
+        final String token;    // what its greeting must carry
         final int answerPort;  // where it hears offers
         final long heard = now();
 
-        Seeker(String id, String group, int port, int answerPort) {
+        Seeker(String id, String group, int port, String token, int answerPort) {
             this.id = id;
             this.group = group;
             this.port = port;
+            this.token = token;
             this.answerPort = answerPort;
         }
     }
 
-    private static String makeId() {
-        byte[] bytes = new byte[8];
-        new SecureRandom().nextBytes(bytes);
+    private static String randomHex(int bytes) {
+        byte[] drawn = new byte[bytes];
+        random.nextBytes(drawn);
         StringBuilder out = new StringBuilder();
-        for (byte b : bytes) {
+        for (byte b : drawn) {
             out.append(String.format("%02x", b & 0xFF));
         }
         return out.toString();
-    }
-
-    // One TCP connection to another runner.
-    static final class Peer {
-        static final Peer PLACEHOLDER = new Peer();
-
-        final Socket socket;
-        final boolean incoming;
-        final String address;
-        boolean greeted;
-        volatile boolean closed;
-        volatile long lastHeard = now();
-        long lastSent = now();
-        private long leaveBy = -1;      // left the room: on the line until then for the last receipts
-        private boolean farewell;       // "L" queued; the writer ends the connection after it
-        volatile boolean farewellWritten;
-        private OutputStream out;
-        private final java.util.concurrent.LinkedBlockingQueue<String> outbox =
-            new java.util.concurrent.LinkedBlockingQueue<>(4096);
-        // Sent and not yet acknowledged, by sequence number, with the time each was last sent.
-        private final Map<Long, String> unacknowledged = new TreeMap<>();
-        private final Map<Long, Long> sentAt = new TreeMap<>();
-        private long nextSeq = 1;
-        private long delivered = 0;
-        private final Map<Long, String> early = new TreeMap<>();
-
-        private Peer() {
-            socket = null;
-            incoming = false;
-            address = "";
-            closed = true;
-        }
-
-        Peer(Socket socket, boolean incoming) {
-            this.socket = socket;
-            this.incoming = incoming;
-            this.address = socket.getInetAddress().getHostAddress() + ":" + socket.getPort();
-        }
-
-        // Under the lock.
-        boolean start() {
-            try {
-                socket.setTcpNoDelay(true);
-                out = socket.getOutputStream();
-            } catch (IOException e) {
-                closeQuietly(socket);
-                return false;
-            }
-            everyone.add(this);
-            InputStream in;
-            try {
-                in = socket.getInputStream();
-            } catch (IOException e) {
-                gone(this, e.getMessage());
-                return false;
-            }
-            daemon("host-peer", () -> read(in));
-            daemon("host-peer-writer", this::write);
-            return true;
-        }
-
-        private void read(InputStream in) {
-            StringBuilder line = new StringBuilder();
-            String why = "the connection closed";
-            try {
-                int c;
-                while ((c = in.read()) >= 0) {
-                    if (c == '\n') {
-                        onLine(this, line.toString());
-                        line.setLength(0);
-                    } else if (line.length() >= MAX_LINE || c < 0x20 || c > 0x7E) {
-                        why = "it sent a malformed line";
-                        break;
-                    } else {
-                        line.append((char) c);
-                    }
-                }
-            } catch (IOException e) {
-                why = "the connection broke";
-            }
-            synchronized (lock) {
-                if (!closed) {
-                    gone(this, why);
-                }
-            }
-        }
-
-        // Under the lock. Lines go out on the peer's own writer thread, so a peer that does not read stalls
-        // neither the engine's thread nor anyone else; one that falls far behind is let go.
-        void sendLine(String text) {
-            if (closed || out == null || farewell) {
-                return;
-            }
-            lastSent = now();
-            if (!outbox.offer(text + "\n")) {
-                close();  // the reader thread reports it
-            }
-        }
-
-        private void write() {
-            try {
-                while (true) {
-                    String line = outbox.take();
-                    out.write(line.getBytes(StandardCharsets.US_ASCII));
-                    if (outbox.isEmpty()) {
-                        out.flush();
-                    }
-                    if (line.equals("L\n")) {
-                        // Said last: the other side closes on it, and the reader then sees the end.
-                        out.flush();
-                        socket.shutdownOutput();
-                        farewellWritten = true;
-                        return;
-                    }
-                }
-            } catch (IOException | InterruptedException e) {
-                close();
-            }
-        }
-
-        void sendMessage(String text) {
-            long seq = nextSeq++;
-            if (TRACE) Host.log("trace: send " + seq + " " + text);
-            unacknowledged.put(seq, text);
-            sentAt.put(seq, now());
-            sendLine("M " + seq + " " + text);
-        }
-
-        boolean departing() {
-            return leaveBy >= 0;
-        }
-
-        // Under the lock: out of the room; the last messages still go out until acknowledged.
-        void depart() {
-            leaveBy = now() + LINGER_MS;
-            if (unacknowledged.isEmpty()) {
-                sayFarewell();
-            }
-        }
-
-        void linger(long now) {
-            if (!farewell) {
-                if (now >= leaveBy) {
-                    sayFarewell();
-                } else {
-                    resend(now);
-                }
-            } else if (now >= leaveBy + TIMEOUT_MS) {
-                gone(this, "it did not close after the farewell");
-            }
-        }
-
-        private void sayFarewell() {
-            if (closed || out == null) {
-                farewellWritten = true;  // nothing more can go out
-                return;
-            }
-            sendLine("L");
-            farewell = true;
-        }
-
-        void resend(long now) {
-            for (Map.Entry<Long, String> entry : unacknowledged.entrySet()) {
-                if (now - sentAt.get(entry.getKey()) >= RESEND_MS) {
-                    sentAt.put(entry.getKey(), now);
-                    sendLine("M " + entry.getKey() + " " + entry.getValue());
-                }
-            }
-        }
-
-        void acknowledged(long seq) {
-            for (Iterator<Long> it = unacknowledged.keySet().iterator(); it.hasNext();) {
-                long key = it.next();
-                if (key <= seq) {
-                    it.remove();
-                    sentAt.remove(key);
-                }
-            }
-            if (departing() && !farewell && unacknowledged.isEmpty()) {
-                sayFarewell();
-            }
-        }
-
-        // Each message reaches the game once and in order; repeats are dropped, early ones wait.
-        void receive(long seq, String text) {
-            if (TRACE) Host.log("trace: got " + seq + " " + text + " delivered " + delivered);
-            if (seq > delivered + 1024) {
-                return;  // far ahead of anything sent in order: not held
-            }
-            if (seq > delivered) {
-                early.put(seq, text);
-            }
-            while (early.containsKey(delivered + 1)) {
-                String next = early.remove(delivered + 1);
-                ++delivered;
-                Host.post(() -> Activity.MultiplayerReceiveMessage(next));
-            }
-            sendLine("A " + delivered);
-        }
-
-        void close() {
-            closed = true;
-            farewellWritten = true;
-            if (socket != null) {
-                closeQuietly(socket);
-            }
-        }
     }
 }
