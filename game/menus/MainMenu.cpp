@@ -5,6 +5,7 @@
 #include "common/GameData.h"
 #include "common/Sound.h"
 #include "common/StaticData.h"
+#include "common/UserDefaultKeys.h"
 #include "common/Version.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
@@ -458,7 +459,7 @@ void MainMenu::langCallback(Ref* sender)
     }
     Tessaly::setPushLanguage(chosen->code);
     UserDefaults* defaults = UserDefaults::getInstance();
-    defaults->setIntegerForKey("languange", GameData::langType);
+    defaults->setIntegerForKey(Keys::kLanguage, GameData::langType);
     defaults->flush();
     Common::setupLanguage();
     Common::changeScene(kLoadingScene);
