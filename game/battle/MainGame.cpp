@@ -435,8 +435,9 @@ void MainGame::touchDown(TouchArea* area)
         return;
     }
     const bool online = GameData::bMultiplayerMode != 0;
-    // Read before judging: a right answer moves the statement clock on by a whole question.
-    const float reaction = current->getElapsedTime() - current->getQuestionStartTime();
+    // Read before judging: a right answer moves the statement clock on by a whole question. Counted from the
+    // moment the tap became right, for the rules that begin to hold partway through a question.
+    const float reaction = current->getElapsedTime() - current->getAnswerStartTime();
     const int r = current->isCorrect();
     if (r != 0) {
         reactionTimes.record(area->getID(), current->getId(), r > 0, reaction * 1000.f);

@@ -87,7 +87,7 @@ void Statement7::advance(float dt)
     }
     if (head && head->getPositionX() > zoneThreshold) {
         setVisible(alarm.get(), true);
-        holds = true;
+        setHolding(true);
     }
 }
 

@@ -59,6 +59,15 @@ void StatementBase::reset()
     questionStartTime = 0.f;
     elapsedTime = 0.f;
     holds = false;
+    holdingSince = 0.f;
+}
+
+void StatementBase::setHolding(bool now)
+{
+    if (now && !holds) {
+        holdingSince = elapsedTime;
+    }
+    holds = now;
 }
 
 void StatementBase::enterPlay()

@@ -99,16 +99,20 @@ TEST_F(Statement7Test, ZoneSlidesInAndEachThrowHoldsOnceTheHeadIsPastTheThreshol
     tick(s, 20);
     EXPECT_EQ(s.getZone()->getPosition(), s.getZoneShownPos());
 
-    // Holds from the first frame the head is past the threshold until the next throw at 3.0 s.
+    // Holds from the first frame the head is past the threshold until the next throw at 3.0 s. A tap is
+    // right from that frame on, and its reaction counts from there rather than from the throw.
     float entered = -1.f;
+    float enteredAt = -1.f;
     for (int i = 0; i < 300 && entered < 0.f; ++i) {
         tick(s);
         if (s.isHolding()) {
             entered = s.questionAge();
+            enteredAt = s.getElapsedTime();
             EXPECT_GT(head->getPositionX(), s.getZoneThreshold());
             EXPECT_TRUE(s.getAlarm()->isVisible());
         } else {
             EXPECT_FALSE(s.getAlarm()->isVisible());
+            EXPECT_EQ(s.getAnswerStartTime(), s.questionStart());
         }
     }
     EXPECT_NEAR(entered, 1.3f, 0.05f);
@@ -116,8 +120,10 @@ TEST_F(Statement7Test, ZoneSlidesInAndEachThrowHoldsOnceTheHeadIsPastTheThreshol
     while (s.questionStart() == start) {
         ASSERT_TRUE(s.isHolding()) << "at " << s.questionAge();
         ASSERT_TRUE(s.getAlarm()->isVisible());
+        ASSERT_EQ(s.getAnswerStartTime(), enteredAt);
         tick(s);
     }
+    EXPECT_EQ(s.getAnswerStartTime(), s.questionStart()) << "the next throw starts afresh";
     EXPECT_NEAR(s.questionStart() - start, 3.0f, 0.02f);
     EXPECT_FALSE(s.isHolding());
     EXPECT_FALSE(s.getAlarm()->isVisible());
