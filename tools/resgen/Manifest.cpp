@@ -287,21 +287,22 @@ Image missionTile(int n)
 
 // The touch areas draw this above the statements' lower layers, so it frames the play area and stays clear in
 // the middle: a gold rail along its outer edge (the inner edge meets the other player's at the screen's middle,
-// where the statements draw) and only a faint tint near it.
+// where the statements draw) and only a faint tint near it. Tall enough that the rail runs 460 units from the
+// middle, clear of the magnifier's frame; the character choice centres it on the middle, where its rails, 240
+// units out, leave room for the title and the tap key's hint between them.
 Image battleBand()
 {
-    Image img(1536, 420);
+    const float height = 520, rail = height - 20;
+    Image img(1536, static_cast<int>(height));
     auto fadeAcross = [](float x) { return std::min(1.0f, std::min(x, 1536 - x) / 260.0f); };
-    img.fill(roundRect(0, 14, 1536, 392, 0), [&](float x, float y) {
-        float edge = (406 - y) / 110.0f;
+    img.fill(roundRect(0, 14, 1536, height - 28, 0), [&](float x, float y) {
+        float edge = (rail + 6 - y) / 110.0f;
         float a = 0.16f * std::max(0.0f, 1 - edge) * fadeAcross(x);
         return withAlpha(hex(0x8e5cf0), a);
     });
-    for (float y : {400.0f}) {
-        img.fill(roundRect(0, y, 1536, 6, 3), [&](float x, float) { return withAlpha(pal::yellow, 0.95f * fadeAcross(x)); });
-        // A small diamond in the middle of each rail.
-        img.fillOutlined(polygon({768, y - 14, 786, y + 3, 768, y + 20, 750, y + 3}), pal::yellow, pal::ink, 3);
-    }
+    img.fill(roundRect(0, rail, 1536, 6, 3), [&](float x, float) { return withAlpha(pal::yellow, 0.95f * fadeAcross(x)); });
+    // A small diamond in the middle of the rail.
+    img.fillOutlined(polygon({768, rail - 9, 780, rail + 3, 768, rail + 15, 756, rail + 3}), pal::yellow, pal::ink, 3);
     return img;
 }
 
@@ -358,11 +359,12 @@ Image ansBox()
     return img;
 }
 
+// Opaque: the heads of the rules pass under the pillars on a wide screen and must not show through.
 Image sidePillar()
 {
     Image img(200, 1000);
     Shape p = roundRect(0, 0, 200, 1000, 30);
-    img.fill(p, hgrad(0, hex(0x1f1240, 0.9f), 200, hex(0x3b2670, 0.9f)));
+    img.fill(p, hgrad(0, hex(0x1f1240), 200, hex(0x3b2670)));
     for (int i = 0; i < 12; ++i) img.fill(circle(100, 60 + i * 80.0f, 16), withAlpha(i % 2 ? pal::pink : pal::yellow, 0.85f));
     img.fill(roundRect(0, 0, 10, 1000, 5), withAlpha(pal::yellow, 0.8f));
     img.fill(roundRect(190, 0, 10, 1000, 5), withAlpha(pal::yellow, 0.8f));
@@ -416,11 +418,12 @@ Image trafficLight(RGBA c, bool lit)
 
 Image magnifier()
 {
-    // A frame round the 800 x 800 window with a handle at the lower right; the middle stays clear.
+    // A frame round the 800 x 800 window with a handle at the lower right; the middle stays clear. Nothing
+    // reaches further than 450 units from the middle, where the battle's gold rails run past.
     Image img(920, 920);
     const float c = 455, inner = 400, outer = 440;
     Shape rim = subtract(roundRect(c - outer, c - outer, 2 * outer, 2 * outer, 100), roundRect(c - inner, c - inner, 2 * inner, 2 * inner, 60));
-    img.fillOutlined(capsule(c + outer - 40, c + outer - 40, 894, 894, 24), vgrad(860, hex(0x9a5a30), 950, hex(0x5a3018)), pal::ink, 6);
+    img.fillOutlined(capsule(c + outer - 50, c + outer - 50, c + 428, c + 428, 20), vgrad(860, hex(0x9a5a30), 950, hex(0x5a3018)), pal::ink, 6);
     img.shadow(rim, 0, 8, 10, 0.35f);
     img.fillOutlined(rim, vgrad(c - outer, hex(0xf2f5fa), c + outer, hex(0x9aa6b8)), pal::ink, 7);
     img.fill(subtract(roundRect(c - inner, c - inner, 2 * inner, 2 * inner, 60), roundRect(c - inner + 8, c - inner + 8, 2 * inner - 16, 2 * inner - 16, 56)),

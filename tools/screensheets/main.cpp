@@ -19,6 +19,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -185,6 +186,8 @@ int sheetFor(int width, int height, const std::string& outdir, bool each)
     auto* director = engine::Director::getInstance();
     director->setFrameSize(engine::Size(float(width), float(height)));
     engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
+    // Nothing leaves the machine: the screens are those of a player the services cannot reach.
+    engine::HttpClient::getInstance()->setOffline(true);
     engine::Clock::setTimeZone("UTC");
     engine::Clock::setFixed(kStartTime);
     srand48(kSeed);

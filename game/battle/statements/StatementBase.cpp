@@ -185,8 +185,8 @@ void StatementBase::addQuestionLabels(const std::string& text, bool visible)
 
 void StatementBase::setQuestionText(const std::string& text)
 {
-    StatementHelpers::setText(questionTop.get(), text);
-    StatementHelpers::setText(questionBottom.get(), text);
+    Common::setQuestionText(questionTop.get(), text);
+    Common::setQuestionText(questionBottom.get(), text);
 }
 
 void StatementBase::showQuestionLabels(bool visible)
