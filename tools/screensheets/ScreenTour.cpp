@@ -359,7 +359,8 @@ std::vector<Stop> buildStops()
                    }});
     all.push_back({"tutorial", [] { return startBattle(1); }});
     for (int n = 1; n <= GameData::kStatements; ++n) {
-        all.push_back({"battle, rule " + std::to_string(n), [n] { return startBattle(n) && playRule(n); }});
+        all.push_back({"battle, rule " + std::to_string(n), [n] { return startBattle(n) && playRule(n); },
+                       n == 2 ? 65 : 2});
     }
     all.push_back({"pause", [] {
                        if (!startBattle(1) || !playRule(1)) {
@@ -498,6 +499,34 @@ std::string textAreaProblem(engine::Label* label)
     return "";
 }
 
+// A text of the battle drawn below the touch areas (on a lower drawing layer) that runs under one of their side
+// frames, which a wide screen shows at its edges.
+bool hiddenUnderASideFrame(const engine::Node* label, const engine::Rect& bounds)
+{
+    const MainGame* game = nullptr;
+    const engine::Node* branch = label;
+    for (; branch && branch->getParent(); branch = branch->getParent()) {
+        if ((game = dynamic_cast<const MainGame*>(branch->getParent()))) {
+            break;
+        }
+    }
+    if (!game) {
+        return false;
+    }
+    for (const TouchArea* area : {game->getTopArea(), game->getBottomArea()}) {
+        if (!area || branch->getLocalZOrder() >= area->getLocalZOrder()) {
+            continue;
+        }
+        for (int tag : {TouchArea::kLeftFrameTag, TouchArea::kRightFrameTag}) {
+            const engine::Node* frame = area->getChildByTag(tag);
+            if (frame && frame->isVisible() && worldBounds(frame).intersectsRect(bounds)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The box a text is drawn in, if any: the nine-slice panel it sits on, or a dialog's box.
 const engine::Node* boxOf(const engine::Node* label)
 {
@@ -565,6 +594,9 @@ std::vector<Finding> findProblems()
         const std::string cut = textAreaProblem(label);
         if (!cut.empty()) {
             found.push_back({p.what, p.bounds, cut});
+        }
+        if (hiddenUnderASideFrame(label, p.bounds)) {
+            found.push_back({p.what, p.bounds, "under a side frame"});
         }
         if (const engine::Node* box = boxOf(label)) {
             const engine::Rect frame = worldBounds(box);

@@ -31,6 +31,9 @@ struct Stop {
     std::string name;
     // False (with a line on standard error) when the screen could not be reached.
     std::function<bool()> enter;
+    // Frames to draw before the screen is taken, so pictures painted off screen show: more where a canvas is
+    // painted only when the next question comes (the colour rule's).
+    int drawnFrames = 2;
 };
 const std::vector<Stop>& stops();
 
@@ -56,7 +59,8 @@ std::vector<Placed> placedNodes();
 
 // Visible menu items and labels that do not lie inside the visible rectangle (a tolerance of one unit), visible
 // enabled menu items of different menus whose areas overlap, texts with lines cut off or a word broken by their
-// text area, and texts that run out of the nine-slice panel or dialog box they are drawn in.
+// text area, texts that run out of the nine-slice panel or dialog box they are drawn in, and texts of the
+// battle that run under the side frames a wide screen shows.
 std::vector<Finding> findProblems();
 
 } // namespace screentour

@@ -220,9 +220,9 @@ int sheetFor(int width, int height, const std::string& outdir, bool each)
     for (size_t i = 0; i < stops.size(); ++i) {
         const screentour::Stop& stop = stops[i];
         const bool reached = stop.enter();
-        // A couple of drawn frames, so pictures painted off screen (render textures) are current.
+        // Drawn frames, so pictures painted off screen (render textures) are current.
         director->setRenderer(host.renderer.get());
-        screentour::frames(2);
+        screentour::frames(stop.drawnFrames);
         director->setRenderer(nullptr);
         const std::vector<screentour::Finding> problems =
             reached ? screentour::findProblems() : std::vector<screentour::Finding>{};
