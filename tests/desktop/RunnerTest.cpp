@@ -20,8 +20,8 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the runner headless with the script on standard input.
-RunResult runScript(const std::string& script)
+// Runs the runner headless with the script on standard input (and the options given).
+RunResult runScript(const std::string& script, const std::string& options = "")
 {
     char dir[] = "/tmp/zx-runner-test-XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
@@ -29,7 +29,7 @@ RunResult runScript(const std::string& script)
     {
         std::ofstream(folder + "/script.txt") << script;
     }
-    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless --script - < " +
+    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless " + options + " --script - < " +
                                 folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
     RunResult run;
     int raw = std::system(command.c_str());
@@ -272,6 +272,33 @@ TEST(RunnerScript, BackgroundAndForegroundRun)
     RunResult run = runScript("launch\nscene 0\nframes 1\nbackground\nframes 5\nforeground\nframes 1\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("today tm_wday"), std::string::npos);
+}
+
+TEST(RunnerScript, InterstitialsCoverTheGameOnlyWithTheHostSettingOn)
+{
+    // The language button asks for an interstitial; its items unfold under the ad, if there is one.
+    const std::string script = "launch\nscene 3\nseconds 2\ntouch 1006 120\nframes 2\ndump\n";
+    const struct {
+        const char* options;
+        bool covered;
+        const char* said;
+    } cases[] = {
+        {"", false, "host: full-screen ad: skipped (interstitials are off on this desktop)"},
+        {"--host-setting interstitials=on", true, "host: full-screen ad shown for 2.0 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        RunResult run = runScript(script, c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.out.size(), 6u);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        rapidjson::Document scene = parse(run.out[5]);
+        bool ad = false;
+        for (const auto& child : scene["children"].GetArray()) {
+            ad = ad || std::string(child["class"].GetString()) == "AdLayer";
+        }
+        EXPECT_EQ(ad, c.covered);
+    }
 }
 
 TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)

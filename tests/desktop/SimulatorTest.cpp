@@ -106,6 +106,27 @@ TEST(Simulator, SameSeedSameDocumentAndFiguresThatAddUp)
     EXPECT_GT(doc["battle_length"]["seconds"]["mean"].GetDouble(), 5.0);
 }
 
+TEST(Simulator, RulesThatHoldPartwayTimeTheirTapsFromTheMomentTheyHold)
+{
+    // The zone's head flies in 1.3 s after its throw; the three same heads come together seconds into their
+    // question. Players of 500 ms react about as fast there as on a rule that holds from its question's start.
+    const SimulationRun run = simulate("--simulate 40 --seed 2 --rules 5,7,8 --skill 0.5,0.5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    rapidjson::Document doc = parse(run.out);
+    const auto& rules = doc["rules"];
+    ASSERT_EQ(rules.Size(), 3u);
+    const double fromTheStart = rules[0]["reaction_ms"]["mean"].GetDouble();
+    EXPECT_GT(fromTheStart, 300.0);
+    EXPECT_LT(fromTheStart, 800.0);
+    for (rapidjson::SizeType i = 1; i < rules.Size(); ++i) {
+        SCOPED_TRACE(rules[i]["rule"].GetInt());
+        ASSERT_GT(rules[i]["reaction_ms"]["taps"].GetInt64(), 20);
+        const double mean = rules[i]["reaction_ms"]["mean"].GetDouble();
+        EXPECT_GT(mean, 150.0);
+        EXPECT_LT(mean, 1.5 * fromTheStart);
+    }
+}
+
 TEST(Simulator, TheFasterMoreCarefulPlayerWins)
 {
     const SimulationRun run = simulate("--simulate 20 --seed 3 --skill 0.9,0.1");

@@ -57,6 +57,31 @@ public:
     int asked = 0;
 };
 
+// A rule whose every question begins to hold half a second in, as a head flying into the zone does.
+class LateStatement : public StatementBase {
+public:
+    explicit LateStatement(int n) : StatementBase(n) {}
+    void advance(float) override
+    {
+        if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
+            goNextQuestion();
+            ++asked;
+        }
+        if (elapsedTime - questionStartTime >= 0.5f) {
+            setHolding(true);
+        }
+    }
+    void goNextQuestion() override
+    {
+        StatementBase::goNextQuestion();
+        setHolding(false);
+    }
+    float getQuestionTime() override { return 2.f; }
+    int getAiAction() override { return 0; }
+
+    int asked = 0;
+};
+
 class BattleExtrasTest : public BattleFixture {
 protected:
     void SetUp() override
@@ -179,6 +204,30 @@ TEST_F(BattleExtrasTest, JudgedTapsKeepTheirPlayerAnswerAndStatementClockTime)
     // The scores followed the same taps.
     EXPECT_EQ(game->getBottomArea()->getScore(), 0);
     EXPECT_EQ(game->getTopArea()->getScore(), 1);
+}
+
+TEST_F(BattleExtrasTest, ARuleThatHoldsPartwayCountsTheReactionFromTheMomentItHolds)
+{
+    startBattle();
+    auto* rule = new LateStatement(7);
+    game->setStatement(7, rule);
+    GameData::statementLock[7] = kStatementSelected;
+    chooseCharacters();
+    tap(bottomTarget());
+    for (int i = 0; i < 400 && game->getCurrentStatement() != rule; ++i) {
+        frames(1);
+    }
+    ASSERT_EQ(game->getCurrentStatement(), rule);
+    for (int i = 0; i < 100 && !rule->isHolding(); ++i) {
+        frames(1);
+    }
+    ASSERT_TRUE(rule->isHolding());
+    // Lifted 12 frames after the rule began to hold, 42 after its question began.
+    tapAfter(11, bottomTarget());
+    const std::vector<ReactionTimes::Tap>& taps = game->getReactionTimes().taps();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_TRUE(taps[0].right);
+    EXPECT_NEAR(taps[0].ms, 200.f, 0.5f);
 }
 
 TEST_F(BattleExtrasTest, FinishedBattleShowsEachPlayerTheirTimesFirst)
