@@ -4,6 +4,7 @@
 
 #include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
+#include "battle/HandicapAdvice.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
 #include "common/GameData.h"
@@ -29,6 +30,7 @@ void MainGame::showEndPanel()
     if (getChildByTag(BattleEndPanel::kTag)) {
         return;
     }
+    keepResults();
     // Online, the other device plays its own battle; only a battle on this device can start again.
     const bool offerRematch = GameData::bMultiplayerMode == 0;
     Rematch::Setup again = chosen;
@@ -36,5 +38,23 @@ void MainGame::showEndPanel()
     again.orderSeed = 0;
     if (BattleEndPanel* panel = BattleEndPanel::create(reactionTimes, offerRematch, again)) {
         addChild(panel, 1500, BattleEndPanel::kTag);
+    }
+}
+
+void MainGame::keepResults()
+{
+    // Two players on this device: the pair's results, from which the next handicap is suggested. Practice
+    // is one player against the computer, and online the other device keeps its own.
+    if (GameData::bMultiplayerMode == 0 && !GameData::bParctice && topArea && bottomArea) {
+        HandicapAdvice::Pair pair;
+        pair.character[0] = chosen.topCharacter;
+        pair.character[1] = chosen.bottomCharacter;
+        HandicapAdvice::Result result;
+        for (int p = 0; p < Handicap::kPlayers; ++p) {
+            result.delayMs[p] = handicap.delayMs[p];
+        }
+        result.score[0] = topArea->getScore();
+        result.score[1] = bottomArea->getScore();
+        HandicapAdvice::recordBattle(pair, result);
     }
 }

@@ -41,6 +41,7 @@ const std::map<std::string, std::string> kFormats = {
     {"unlock_character", "dd"},  // 10, price
     {"unlock_statement", "d"},   // 10
     {"times_ms", "d"},           // milliseconds
+    {"handicap_in_battle", "s"}, // seconds
 };
 
 std::vector<std::string> requiredKeys()
@@ -53,7 +54,8 @@ std::vector<std::string> requiredKeys()
                                      "msg_confirmexit", "not_enough_cocoa", "unlock_character", "unlock_statement",
                                      "facebook_like", "watch_video", "referral_text", "times_title", "times_you",
                                      "times_rival", "times_right", "times_wrong", "times_mean", "times_fastest",
-                                     "times_faster", "times_even", "times_ms", "colour_cues"};
+                                     "times_faster", "times_even", "times_ms", "colour_cues",
+                                     "handicap_in_battle"};
     for (int n = 1; n <= 9; ++n)
         for (const char* k : {"_name", "_desc", "_image"}) keys.push_back("char_" + std::to_string(n) + k);
     return keys;

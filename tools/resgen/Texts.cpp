@@ -98,6 +98,9 @@ std::vector<TextEntry> build()
         {"times_ms", {"%d ms", "%d ms", "%d ms", "%d ms"}},
         {"colour_cues", {"Colour shapes", "Bentuk warna", "รูปทรงสี", "Bentuk warna"}},
 
+        // The handicap: in the battle, in the mission selection and after a battle.
+        {"handicap_in_battle", {"Handicap %s s", "Handikap %s dtk", "หน่วงเวลา %s วิ", "Handikap %s saat"}},
+
         // Words printed on pictures.
         {"art_title_selectgame", {"Missions", "Misi", "ภารกิจ", "Misi"}},
         {"art_title_pedia", {"Heroes", "Para Jagoan", "ตัวละคร", "Para Wira"}},
