@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleEndPanel.h"
 #include "battle/Handicap.h"
 #include "battle/ReactionTimes.h"
 #include "battle/Rematch.h"
@@ -120,6 +121,8 @@ public:
     // The characters were chosen before the battle was built (a rematch): no carousels, straight into
     // the countdown.
     bool isQuickStart() const { return quickStart; }
+    // The characters in play once both have chosen (0-based).
+    const Rematch::Setup& getChosen() const { return chosen; }
     // The handicaps this battle is played with (none online), and whether a player's right tap is waiting
     // out his delay.
     const Handicap::Setting& getHandicap() const { return handicap; }
@@ -158,8 +161,9 @@ private:
     // Judges the held taps whose delay is over, or lets them go when their question has gone.
     void releaseHeldTaps(float dt);
     void showHandicap();
-    // What a finished battle leaves behind on this device: the pair's result for the handicap advice.
-    void keepResults();
+    // What a finished battle leaves behind on this device: the pair's result for the handicap advice and the
+    // players' lasting records; and what the end panel offers from them.
+    void keepResults(BattleEndPanel::Extras& extras);
 
     StatementBase* statements[kStatementCount] = {};
     StatementBase* current = nullptr;

@@ -76,9 +76,10 @@ void MainGame::showHandicap()
             fillFormat(StaticData::sharedStaticData()->stringFromKey("handicap_in_battle"), {seconds});
         if (Label* label = Common::createLabel(text, 40)) {
             label->setColor(Color3B(255, 200, 80));
-            // Under the score box, on the player's own side of the screen.
+            // Over the score box, flush with its right edge, clear of the character and the question.
             const Size visible = Common::getVisibleSize();
-            label->setPosition(visible.width / 2 + 430.f, 250.f);
+            label->setAnchorPoint(Vec2(1.f, 0.5f));
+            label->setPosition(visible.width / 2 + 535.f, 560.f);
             area->addChild(label, 10, kHandicapLabelTag);
         }
     }

@@ -99,7 +99,47 @@ std::vector<TextEntry> build()
         {"colour_cues", {"Colour shapes", "Bentuk warna", "รูปทรงสี", "Bentuk warna"}},
 
         // The handicap: in the battle, in the mission selection and after a battle.
-        {"handicap_in_battle", {"Handicap %s s", "Handikap %s dtk", "หน่วงเวลา %s วิ", "Handikap %s saat"}},
+        {"handicap_in_battle", {"Handicap %s s", "Handikap %s s", "หน่วงเวลา %s วิ", "Handikap %s s"}},
+        {"handicap_button", {"Handicap", "Handikap", "หน่วงเวลา", "Handikap"}},
+        {"handicap_title", {"Handicap", "Handikap", "หน่วงเวลา", "Handikap"}},
+        {"handicap_explain",
+         {"A player with a handicap scores a right tap only after a short wait, and a right tap of the other "
+          "player in that time takes the point. Wrong taps cost at once, as ever.",
+          "Pemain dengan handikap baru mendapat poin dari ketukan benar setelah jeda singkat, dan ketukan benar "
+          "lawan dalam jeda itu merebut poinnya. Ketukan salah tetap langsung dihitung.",
+          "ผู้เล่นที่มีการหน่วงเวลาจะได้คะแนนจากการแตะถูกหลังรอสักครู่ ถ้าอีกฝ่ายแตะถูกในช่วงนั้นจะได้คะแนนไปแทน "
+          "ส่วนการแตะผิดยังเสียคะแนนทันทีเหมือนเดิม",
+          "Pemain berhandikap mendapat mata ketikan betul selepas menunggu sebentar, dan ketikan betul lawan "
+          "dalam masa itu merampas mata. Ketikan salah tetap dikira serta-merta."}},
+        {"handicap_top", {"Top player", "Pemain atas", "ผู้เล่นด้านบน", "Pemain atas"}},
+        {"handicap_bottom", {"Bottom player", "Pemain bawah", "ผู้เล่นด้านล่าง", "Pemain bawah"}},
+        {"handicap_off", {"Off", "Mati", "ปิด", "Tutup"}},
+        {"handicap_seconds", {"%s s", "%s s", "%s วิ", "%s s"}},
+        {"handicap_suggested",
+         {"From their last %d battles the game suggests: %s", "Dari %d laga terakhir mereka, saran game: %s",
+          "จาก %d เกมล่าสุดของทั้งคู่ เกมแนะนำ: %s", "Daripada %d perlawanan terakhir mereka, cadangan: %s"}},
+        {"handicap_for_top", {"top player %s s", "pemain atas %s s", "ผู้เล่นด้านบน %s วิ", "pemain atas %s s"}},
+        {"handicap_for_bottom",
+         {"bottom player %s s", "pemain bawah %s s", "ผู้เล่นด้านล่าง %s วิ", "pemain bawah %s s"}},
+        {"handicap_in_use", {"(in use)", "(dipakai)", "(ใช้อยู่)", "(digunakan)"}},
+        {"handicap_wait",
+         {"Play %d battles with the same two heroes and the game suggests a handicap here.",
+          "Main %d laga dengan dua jagoan yang sama, lalu game menyarankan handikap di sini.",
+          "เล่น %d เกมด้วยตัวละครคู่เดิม แล้วเกมจะแนะนำการหน่วงเวลาที่นี่",
+          "Main %d perlawanan dengan dua wira yang sama, dan permainan mencadangkan handikap di sini."}},
+        {"handicap_take", {"Take it", "Pakai", "ใช้เลย", "Guna"}},
+        {"handicap_fair", {"Fair rematch", "Main lagi adil", "เล่นใหม่แบบสูสี", "Main adil"}},
+        {"handicap_you", {"you +%s s", "kamu +%s s", "คุณ +%s วิ", "anda +%s s"}},
+        {"handicap_rival", {"rival +%s s", "lawan +%s s", "คู่แข่ง +%s วิ", "lawan +%s s"}},
+        {"handicap_none", {"no handicap", "tanpa handikap", "ไม่หน่วงเวลา", "tiada handikap"}},
+        {"records_button", {"Records", "Rekor", "สถิติ", "Rekod"}},
+        {"records_title", {"Your records", "Rekormu", "สถิติของคุณ", "Rekod anda"}},
+        {"records_fastest", {"Fastest, ms", "Tercepat, ms", "เร็วสุด, ms", "Terpantas, ms"}},
+        {"records_mean", {"Mean, ms", "Rata-rata, ms", "เฉลี่ย, ms", "Purata, ms"}},
+        {"records_new", {"New best", "Rekor baru", "สถิติใหม่", "Rekod baharu"}},
+        {"records_none", {"No records yet", "Belum ada rekor", "ยังไม่มีสถิติ", "Belum ada rekod"}},
+        {"records_clear", {"Clear", "Hapus", "ล้าง", "Padam"}},
+        {"records_clear_again", {"Tap again", "Ketuk lagi", "แตะอีกครั้ง", "Ketik lagi"}},
 
         // Words printed on pictures.
         {"art_title_selectgame", {"Missions", "Misi", "ภารกิจ", "Misi"}},
