@@ -203,7 +203,6 @@ void recordBattle(const Pair& pair, const Result& result)
     defaults->setStringForKey(Keys::kHandicapPair,
                               std::to_string(pair.character[0] + 1) + ',' + std::to_string(pair.character[1] + 1));
     defaults->setStringForKey(Keys::kHandicapResults, formatResults(results));
-    defaults->flush();
 }
 
 } // namespace HandicapAdvice

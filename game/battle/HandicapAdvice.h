@@ -48,8 +48,8 @@ struct Pair {
     int character[Handicap::kPlayers] = {-1, -1};
 };
 
-// Keeps a finished local battle among the results of its pair. Another pair starts the results anew; the
-// same two characters on swapped sides keep theirs, turned round.
+// Keeps a finished local battle among the results of its pair, in the user defaults (the caller flushes).
+// Another pair starts the results anew; the same two characters on swapped sides keep theirs, turned round.
 void recordBattle(const Pair& pair, const Result& result);
 // The pair that played last on this device (false when none did) and their results, oldest first.
 bool lastPair(Pair& pair);

@@ -8,6 +8,7 @@
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
 #include "common/GameData.h"
+#include "engine/io/UserDefaults.h"
 
 void MainGame::startWithChosenCharacters()
 {
@@ -74,4 +75,6 @@ void MainGame::keepResults(BattleEndPanel::Extras& extras)
         extras.offerHandicap = suggestion.ready && suggestion.setting != handicap;
         extras.handicap = suggestion.setting;
     }
+    // One write for all of it.
+    engine::UserDefaults::getInstance()->flush();
 }

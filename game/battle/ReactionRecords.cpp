@@ -138,9 +138,7 @@ Player add(int side, int character, const ReactionTimes& times, int player)
         changed = true;
     }
     if (changed) {
-        engine::UserDefaults* defaults = engine::UserDefaults::getInstance();
-        defaults->setStringForKey(keyOf(side, character), format(after));
-        defaults->flush();
+        engine::UserDefaults::getInstance()->setStringForKey(keyOf(side, character), format(after));
     }
     return before;
 }

@@ -26,8 +26,8 @@ struct Player {
 
 // side: ReactionTimes::kTop or kBottom; character: 0-based, as the touch areas take it.
 Player load(int side, int character);
-// Adds the player's timed right taps of one battle (those of `player` in `times`), stores and flushes, and
-// answers the records as they were before it.
+// Adds the player's timed right taps of one battle (those of `player` in `times`) to the user defaults and
+// answers the records as they were before it. The caller flushes, once for everything a battle leaves.
 Player add(int side, int character, const ReactionTimes& times, int player);
 void clear(int side, int character);
 
