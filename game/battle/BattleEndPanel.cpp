@@ -24,11 +24,12 @@ using namespace engine;
 namespace {
 
 constexpr float kPanelWidth = 1000.f;
-// Half-local heights: the buttons between the score box and the pause target across the middle; the
+// Half-local heights, down from the middle of the screen, so that a taller phone keeps them in the band
+// between the two halves: the buttons between the score box and the pause target across the middle; the
 // panel hangs from just short of the middle, so that it reaches the result picture at the player's edge
-// only when the rules fill both rows.
-constexpr float kButtonY = 700.f;
-constexpr float kPanelTop = 1020.f;
+// only when the rules fill both rows (700 and 1020 units above the player's edge on a 2048-unit screen).
+constexpr float kButtonDown = 324.f;
+constexpr float kPanelDown = 4.f;
 constexpr float kSideMargin = 60.f;
 // The rules played, in up to two rows of six, each icon with who was faster on it below.
 constexpr int kIconsPerRow = 6;
@@ -46,7 +47,7 @@ constexpr float kFirstIconDown = 536.f;
 constexpr float kWhoBelowIcon = 72.f;
 constexpr float kBottomMargin = 50.f;
 // The second row of buttons, between the first and the middle of the screen.
-constexpr float kSecondRowY = 870.f;
+constexpr float kSecondRowDown = 154.f;
 constexpr float kButtonOffset = 225.f;
 // The records panel, from its top edge down: title, legend, then rows of rule icons with the fastest and
 // the mean under each; its clear button stands in a band of its own at the bottom.
@@ -65,6 +66,11 @@ constexpr float kClearUp = 95.f;
 const Color3B kFastestColour(255, 210, 63);
 const Color3B kNewColour(91, 209, 91);
 const Color3B kHandicapColour(255, 200, 80);
+
+float middle()
+{
+    return Common::getVisibleSize().height / 2;
+}
 
 std::string text(const char* key)
 {
@@ -184,13 +190,13 @@ bool BattleEndPanel::init(const ReactionTimes& times, bool offerRematch, const R
         half->addChild(menu, 0, kMenuTag);
         const float timesX = offerRematch ? w / 2 - 225.f : w / 2;
         if (MenuItemImage* item = MenuItemImage::create("button_times.png", "", this, &BattleEndPanel::timesCallback)) {
-            item->setPosition(timesX, kButtonY);
+            item->setPosition(timesX, middle() - kButtonDown);
             menu->addChild(item, 0, kTimesTag);
         }
         if (offerRematch) {
             if (MenuItemImage* item =
                     MenuItemImage::create("button_rematch.png", "", this, &BattleEndPanel::rematchCallback)) {
-                item->setPosition(w / 2 + 225.f, kButtonY);
+                item->setPosition(w / 2 + 225.f, middle() - kButtonDown);
                 menu->addChild(item, 0, kRematchTag);
             }
         }
@@ -200,7 +206,7 @@ bool BattleEndPanel::init(const ReactionTimes& times, bool offerRematch, const R
             // Laid out at one width and shrunk to fit a narrower screen, so that no column runs into the next.
             const float fit = std::fmin(1.f, (w - kSideMargin) / kPanelWidth);
             item->setScale(fit);
-            item->setPosition(w / 2, kPanelTop - picture->getContentSize().height * fit / 2);
+            item->setPosition(w / 2, middle() - kPanelDown - picture->getContentSize().height * fit / 2);
             item->setVisible(false);
             menu->addChild(item, 1, kPanelTag);
         }
@@ -224,7 +230,7 @@ void BattleEndPanel::addSecondRow(int player)
         const float x = fair ? w / 2 - kButtonOffset : w / 2;
         if (MenuItemSprite* item = wordedButton("button_blank_purple.png", {{text("records_button"), 56.f}},
                                                 [this](Ref* sender) { recordsCallback(sender); })) {
-            item->setPosition(x, kSecondRowY);
+            item->setPosition(x, middle() - kSecondRowDown);
             menu->addChild(item, 0, kRecordsTag);
         }
     }
@@ -242,7 +248,7 @@ void BattleEndPanel::addSecondRow(int player)
         if (MenuItemSprite* item =
                 wordedButton("button_blank_orange.png", {{text("handicap_fair"), 44.f}, {who, 34.f}},
                              [this](Ref* sender) { fairRematchCallback(sender); })) {
-            item->setPosition(x, kSecondRowY);
+            item->setPosition(x, middle() - kSecondRowDown);
             menu->addChild(item, 0, kFairRematchTag);
         }
     }
@@ -268,7 +274,7 @@ void BattleEndPanel::addRecords(int player)
     }
     const Size size = picture->getContentSize();
     const float fit = std::fmin(1.f, (w - kSideMargin) / kPanelWidth);
-    const Vec2 centre(w / 2, kPanelTop - size.height * fit / 2);
+    const Vec2 centre(w / 2, middle() - kPanelDown - size.height * fit / 2);
     picture->setAnchorPoint(Vec2(0.5f, 0.5f));
     picture->setScale(fit);
     picture->setPosition(centre);
@@ -291,7 +297,7 @@ void BattleEndPanel::addRecords(int player)
     if (MenuItemSprite* clear = wordedButton("button_blank_red.png", {{text(clearKey), 44.f}},
                                              [this](Ref* sender) { clearCallback(sender); })) {
         clear->setScale(fit);
-        clear->setPosition(w / 2, kPanelTop - size.height * fit + kClearUp * fit);
+        clear->setPosition(w / 2, middle() - kPanelDown - size.height * fit + kClearUp * fit);
         clear->setVisible(recordsOpen[player]);
         menu->addChild(clear, 3, kClearTag);
     }
