@@ -31,6 +31,8 @@ void usage(FILE* out)
                  "  --seed S            the simulation's seed (default 1)\n"
                  "  --rules LIST        the rules it plays, such as 1,2,5 (default all twelve)\n"
                  "  --skill A,B         the top and bottom players' skill from 0 to 1 (default 0.5,0.5)\n"
+                 "  --handicap H        suggested (as the game suggests it before each battle) or the top\n"
+                 "                      and bottom players' delays in ms, such as 0,150 (default none)\n"
                  "  --peer HOST:PORT    the runner that the invite button invites\n"
                  "  --peer-port PORT    receive invitations on this port\n"
                  "  --host-setting K=V  a desktop host setting (see desktop/host/java/zxhost/host.properties)\n"
@@ -153,6 +155,12 @@ int main(int argc, char** argv)
                 return 2;
             }
             simulation.seed = static_cast<unsigned long>(seed);
+        } else if (arg == "--handicap") {
+            std::string error;
+            if (!parseSimulatorHandicap(value("suggested or two delays"), simulation, error)) {
+                std::fprintf(stderr, "zantrix-runner: %s\n", error.c_str());
+                return 2;
+            }
         } else if (arg == "--rules" || arg == "--skill") {
             std::string error;
             const bool ok = arg == "--rules" ? parseSimulatorRules(value("a list"), simulation.rules, error)

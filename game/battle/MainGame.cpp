@@ -242,6 +242,7 @@ bool MainGame::init()
         quitPanel = panel;
     }
 
+    handicap = Handicap::forBattle(GameData::bMultiplayerMode != 0);
     quickStart = Rematch::take(chosen);
     schedule(&MainGame::tick);
     GameData::restTime = 0.f;
@@ -346,6 +347,7 @@ void MainGame::beginCountdown(int topCharacter, int bottomCharacter)
     if (bottomArea) {
         bottomArea->getReady(bottomCharacter);
     }
+    showHandicap();
     current = statements[0];
     if (current) {
         current->enterPlay();
@@ -391,6 +393,10 @@ void MainGame::tick(float dt)
 
     case kPlaying:
         if (!current) {
+            break;
+        }
+        releaseHeldTaps(dt);
+        if (battleState != kPlaying) {
             break;
         }
         current->tick(dt);
@@ -446,13 +452,21 @@ void MainGame::touchDown(TouchArea* area)
     if (current->isFinish()) {
         return;
     }
-    const bool online = GameData::bMultiplayerMode != 0;
     // Read before judging: a right answer moves the statement clock on by a whole question. Counted from the
     // moment the tap became right, for the rules that begin to hold partway through a question.
     const float reaction = current->getElapsedTime() - current->getAnswerStartTime();
+    if (holdTap(area, reaction * 1000.f)) {
+        return;
+    }
+    judgeTap(area, reaction * 1000.f);
+}
+
+void MainGame::judgeTap(TouchArea* area, float reactionMs)
+{
+    const bool online = GameData::bMultiplayerMode != 0;
     const int r = current->isCorrect();
     if (r != 0) {
-        reactionTimes.record(area->getID(), current->getId(), r > 0, reaction * 1000.f);
+        reactionTimes.record(area->getID(), current->getId(), r > 0, reactionMs);
     }
     if (r > 0) {
         Sound::playSFX("4");

@@ -866,6 +866,25 @@ void iconShapesOff(Image& img, float cx, float cy, float s, RGBA c)
     img.fillOutlined(capsule(cx - a, cy + a, cx + a, cy - a, s * 0.07f), pal::red, pal::ink, 3);
 }
 
+// The handicap: a stopwatch, its hand a little past the top.
+void iconStopwatch(Image& img, float cx, float cy, float s, RGBA c)
+{
+    const float r = s * 0.3f;
+    const float y = cy + s * 0.06f;
+    img.fillOutlined(roundRect(cx - s * 0.07f, y - r - s * 0.17f, s * 0.14f, s * 0.12f, s * 0.03f), c, pal::ink, 3);
+    img.fillOutlined(ring(cx, y, r, s * 0.08f), c, pal::ink, 3);
+    img.fillOutlined(capsule(cx, y, cx + r * 0.45f, y - r * 0.6f, s * 0.04f), c, pal::ink, 3);
+    img.fillOutlined(circle(cx, y, s * 0.05f), c, pal::ink, 2);
+}
+
+// Off as the other switches show it: grey, with a red stroke through.
+void iconStopwatchOff(Image& img, float cx, float cy, float s, RGBA c)
+{
+    iconStopwatch(img, cx, cy, s, c);
+    const float a = s * 0.42f;
+    img.fillOutlined(capsule(cx - a, cy + a, cx + a, cy - a, s * 0.07f), pal::red, pal::ink, 3);
+}
+
 std::vector<SheetDef> buildSheets()
 {
     std::vector<SheetDef> s;
@@ -1034,6 +1053,13 @@ std::vector<SheetDef> buildSheets()
     for (int c = 0; c < 5; ++c) extras.frames.push_back(neutral(fmt("colour_cue_%d.png", c), [c] { return colourCue(c); }));
     extras.frames.push_back(neutral("button_cues_on.png", [] { return roundButton(150, pal::teal, iconShapes, State::Normal); }));
     extras.frames.push_back(neutral("button_cues_off.png", [] { return roundButton(150, pal::grey, iconShapesOff, State::Normal); }));
+    // Buttons whose words the game writes over them, as they change with the battle.
+    extras.frames.push_back(neutral("button_blank_purple.png", [] { return pillButton(400, 130, pal::purple, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_blank_orange.png", [] { return pillButton(400, 130, pal::orange, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_blank_red.png", [] { return pillButton(400, 130, pal::red, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_blank_green.png", [] { return pillButton(400, 130, pal::green, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_handicap_on.png", [] { return roundButton(150, pal::orange, iconStopwatch, State::Normal); }));
+    extras.frames.push_back(neutral("button_handicap_off.png", [] { return roundButton(150, pal::grey, iconStopwatchOff, State::Normal); }));
     s.push_back(std::move(extras));
 
     // Pieces for the armature helper's default sheet.

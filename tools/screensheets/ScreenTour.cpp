@@ -1,6 +1,11 @@
 #include "ScreenTour.h"
 
+#include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
+#include "battle/Handicap.h"
+#include "battle/HandicapAdvice.h"
+#include "battle/ReactionRecords.h"
+#include "battle/ReactionTimes.h"
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
@@ -24,6 +29,7 @@
 #include "menus/MainMenu.h"
 #include "menus/ReferralInputMenu.h"
 #include "menus/ReferralMenu.h"
+#include "menus/SettingsMenu.h"
 #include "multiplayer/MultiplayerMenu.h"
 #include "store/StoreMenu.h"
 
@@ -184,6 +190,38 @@ bool storePage(void (StoreMenu::*page)(engine::Ref*))
     (store->*page)(nullptr);
     seconds(1.0f);
     return true;
+}
+
+// Plays rule 2 until the bottom player's answer ends the battle: right when the rule holds (+5), wrong
+// when it does not (-5). With earlier results, the pair has a handicap suggested when it ends.
+bool endBattle(int earlierResults)
+{
+    if (!startBattle(2) || !playRule(2)) {
+        return false;
+    }
+    MainGame* game = layerAs<MainGame>();
+    HandicapAdvice::Pair pair;
+    pair.character[0] = game->getChosen().topCharacter;
+    pair.character[1] = game->getChosen().bottomCharacter;
+    HandicapAdvice::forget();
+    for (int i = 0; i < earlierResults; ++i) {
+        HandicapAdvice::Result earlier;
+        earlier.score[0] = -1;
+        earlier.score[1] = MainGame::kWinningScore;
+        HandicapAdvice::recordBattle(pair, earlier);
+    }
+    TouchArea* bottom = game->getBottomArea();
+    const bool holds = game->getCurrentStatement()->isHolding();
+    bottom->updateScore(holds ? MainGame::kWinningScore - 1 : 1 - MainGame::kWinningScore);
+    game->touchDown(bottom);
+    seconds(1.5f);
+    return game->getBattleState() == MainGame::kOver || fail("the battle did not end");
+}
+
+BattleEndPanel* endPanel()
+{
+    MainGame* game = layerAs<MainGame>();
+    return game ? dynamic_cast<BattleEndPanel*>(game->getChildByTag(BattleEndPanel::kTag)) : nullptr;
 }
 
 bool containsRect(const engine::Rect& outer, const engine::Rect& inner)
@@ -370,19 +408,64 @@ std::vector<Stop> buildStops()
                        frames(2);
                        return true;
                    }});
-    all.push_back({"results", [] {
-                       if (!startBattle(2) || !playRule(2)) {
+    all.push_back({"results", [] { return endBattle(0); }});
+    // The third battle of the same two: the game suggests a handicap, offered as a fair rematch.
+    all.push_back({"results, handicap suggested", [] {
+                       return endBattle(HandicapAdvice::kFirstAfter - 1) &&
+                              ((endPanel() && endPanel()->getItem(1, BattleEndPanel::kFairRematchTag)) ||
+                               fail("no fair rematch offered"));
+                   }});
+    all.push_back({"results, records", [] {
+                       // The bottom player has records on every rule from earlier battles, some of them slow.
+                       for (int c = 0; c < GameData::kCharacters; ++c) {
+                           ReactionTimes earlier;
+                           for (int rule = 1; rule <= GameData::kStatements; ++rule) {
+                               earlier.record(ReactionTimes::kBottom, rule, true, rule == 9 ? 2345.f : 300.f + 41.f * rule);
+                           }
+                           ReactionRecords::clear(ReactionTimes::kBottom, c);
+                           ReactionRecords::add(ReactionTimes::kBottom, c, earlier, ReactionTimes::kBottom);
+                       }
+                       if (!endBattle(0)) {
                            return false;
                        }
-                       // The bottom player is one answer from the end, then answers: right when the rule
-                       // holds (+5), wrong when it does not (-5).
-                       MainGame* game = layerAs<MainGame>();
-                       TouchArea* bottom = game->getBottomArea();
-                       const bool holds = game->getCurrentStatement()->isHolding();
-                       bottom->updateScore(holds ? MainGame::kWinningScore - 1 : 1 - MainGame::kWinningScore);
-                       game->touchDown(bottom);
-                       seconds(1.5f);
-                       return game->getBattleState() == MainGame::kOver || fail("the battle did not end");
+                       BattleEndPanel* panel = endPanel();
+                       for (int player = 0; player < 2 && panel; ++player) {
+                           if (engine::MenuItem* records = panel->getItem(player, BattleEndPanel::kRecordsTag)) {
+                               panel->recordsCallback(records);
+                           }
+                       }
+                       frames(2);
+                       return (panel && panel->isRecordsOpen(1)) || fail("the records did not open");
+                   }});
+    all.push_back({"battle, handicap", [] {
+                       Handicap::Setting setting;
+                       setting.delayMs[1] = 150;
+                       Handicap::save(setting);
+                       const bool reached = startBattle(1) && playRule(1);
+                       // Shown from the countdown on; later screens play without.
+                       Handicap::save(Handicap::Setting());
+                       return reached;
+                   }});
+    all.push_back({"mission selection, handicap", [] {
+                       HandicapAdvice::Pair pair;
+                       pair.character[0] = 0;
+                       pair.character[1] = 1;
+                       HandicapAdvice::forget();
+                       for (int i = 0; i < HandicapAdvice::kFirstAfter; ++i) {
+                           HandicapAdvice::Result earlier;
+                           earlier.score[0] = 1;
+                           earlier.score[1] = MainGame::kWinningScore;
+                           HandicapAdvice::recordBattle(pair, earlier);
+                       }
+                       Handicap::Setting setting;
+                       setting.delayMs[1] = 50;
+                       Handicap::save(setting);
+                       if (!go(5, 1.5f)) {
+                           return false;
+                       }
+                       layerAs<SettingsMenu>()->handicapCallback(nullptr);
+                       frames(2);
+                       return layerAs<SettingsMenu>()->getHandicapPanel() != nullptr || fail("no handicap page");
                    }});
     return all;
 }

@@ -56,6 +56,8 @@ public:
     // The statement-clock time since which a tap is right: the question's start, or, for a rule that begins to
     // hold partway through its question, the moment it began to. Reaction times count from here.
     float getAnswerStartTime() const { return holds && holdingSince > questionStartTime ? holdingSince : questionStartTime; }
+    // The current question has taken its tap.
+    bool isAnswered() const { return answered; }
     // Questions this statement has asked in the battle; it changes whenever a new one begins.
     int getQuestionCount() const { return questionCount; }
     int getId() const { return id; }

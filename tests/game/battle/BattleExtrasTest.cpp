@@ -33,30 +33,6 @@ using namespace engine;
 namespace zxtest {
 namespace {
 
-// A rule whose questions last a second and hold as the test says, judged by the shared rules of every
-// statement (one tap per question, the rest after a right answer).
-class TimedStatement : public StatementBase {
-public:
-    explicit TimedStatement(int n) : StatementBase(n) {}
-    void advance(float) override
-    {
-        if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-            goNextQuestion();
-        }
-    }
-    void goNextQuestion() override
-    {
-        StatementBase::goNextQuestion();
-        holds = asked < static_cast<int>(script.size()) ? script[asked] : false;
-        ++asked;
-    }
-    float getQuestionTime() override { return 1.f; }
-    int getAiAction() override { return 0; }
-
-    std::vector<bool> script;
-    int asked = 0;
-};
-
 // A rule whose every question begins to hold half a second in, as a head flying into the zone does.
 class LateStatement : public StatementBase {
 public:
