@@ -29,6 +29,14 @@ find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(OpenSSL QUIET)
+# Resources packed in a zip archive (a packed resource tree, or the phone's package itself).
+if(ANDROID)
+  find_library(ZX_LIBZIP_LIBRARY zip REQUIRED)
+  add_library(PkgConfig::LIBZIP INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::LIBZIP PROPERTIES INTERFACE_LINK_LIBRARIES ${ZX_LIBZIP_LIBRARY})
+else()
+  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+endif()
 # Text: shaping, Thai word breaks and the installed fonts.
 if(ANDROID)
   # Cross-built into the find root; the phone has no fontconfig (its font lookup is still to come, see

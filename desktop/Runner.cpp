@@ -12,6 +12,7 @@
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
+#include "engine/io/ZipArchive.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
@@ -226,7 +227,14 @@ bool Runner::prepare(bool withGL)
     }
 #endif
     if (!resources.empty()) {
-        if (!std::filesystem::is_directory(resources)) {
+        // A folder, or a zip archive of one (read as the phone reads its package).
+        if (std::filesystem::is_regular_file(resources)) {
+            std::string reason;
+            if (!engine::ZipArchive::open(resources, reason)) {
+                std::cerr << "runner: resource archive " << resources << " cannot be read: " << reason << "\n";
+                return false;
+            }
+        } else if (!std::filesystem::is_directory(resources)) {
             std::cerr << "runner: resource folder " << resources << " does not exist\n";
             return false;
         }

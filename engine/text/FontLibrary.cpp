@@ -134,17 +134,31 @@ FontLibrary::Font* FontLibrary::openLocked(const std::string& path, int index)
     if (it != byFile_.end()) return it->second;
     if (std::find(failed_.begin(), failed_.end(), key) != failed_.end()) return nullptr;
 
+    // A file of this machine is mapped by FreeType (a system font can be large); a resource inside an archive
+    // is read whole through the resource seam and kept with the face.
+    auto font = std::make_unique<Font>();
     FT_Face face = nullptr;
     hb_blob_t* blob = nullptr;
-    if (FT_New_Face(library_, path.c_str(), index, &face) != 0 || !face || !FT_IS_SCALABLE(face) ||
-        !(blob = hb_blob_create_from_file_or_fail(path.c_str()))) {
+    bool opened = false;
+    if (FileUtils::getInstance()->isPlainFile(path)) {
+        opened = FT_New_Face(library_, path.c_str(), index, &face) == 0 && face && FT_IS_SCALABLE(face) &&
+                 (blob = hb_blob_create_from_file_or_fail(path.c_str()));
+    } else {
+        font->bytes = FileUtils::getInstance()->getDataFromFile(path);
+        opened = !font->bytes.empty() &&
+                 FT_New_Memory_Face(library_, font->bytes.data(), FT_Long(font->bytes.size()), index, &face) == 0 &&
+                 face && FT_IS_SCALABLE(face) &&
+                 (blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(font->bytes.data()),
+                                                unsigned(font->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                                nullptr));
+    }
+    if (!opened) {
         if (face) FT_Done_Face(face);
         failed_.push_back(key);
         log("Failed to open font '%s': not a scalable font file.", path.c_str());
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    auto font = std::make_unique<Font>();
     font->face = face;
     font->shaping = hb_face_create(blob, unsigned(index));
     hb_blob_destroy(blob);

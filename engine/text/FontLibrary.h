@@ -42,6 +42,7 @@ private:
         FT_Face face = nullptr;
         hb_face_t* shaping = nullptr;
         std::string path;
+        std::vector<unsigned char> bytes;  // a font read from an archive: FreeType and HarfBuzz read it in place
         int weight = -1;  // fontconfig's scale; -1 unknown
         int slant = 0;
     };
