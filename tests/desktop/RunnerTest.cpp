@@ -344,6 +344,37 @@ TEST(RunnerScript, PlaysTheMenuAndAPracticeBattleFromAZipOfTheResources)
     if (!HasFailure()) std::filesystem::remove_all(folder);
 }
 
+// The phone's GL context can be lost mid-battle: headless, the context is destroyed and a new one made, and the
+// battle goes on drawing the same picture from the same number of GL objects.
+TEST(RunnerScript, AContextLostMidBattleIsMadeAgainWithTheSamePicture)
+{
+    char dir[] = "/tmp/zx-context-loss-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    RunResult run = runScript("time 1798020000\ntz UTC\nseed 3\nlaunch\nseconds 12\nmode practice\nscene 2\n"
+                              "frames 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 6\n"
+                              "screenshot " + folder + "/before.png\nstats\ncontext-loss\nscreenshot " + folder +
+                              "/after.png\nstats\ncontext-loss\nseconds 2\nstats\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 22u) << run.err;
+    const std::string before = fileBytes(folder + "/before.png");
+    EXPECT_GT(before.size(), 1000u);
+    EXPECT_TRUE(before == fileBytes(folder + "/after.png")) << "the pictures differ (both are in " << folder << ")";
+
+    rapidjson::Document first = parse(run.out[15]);
+    rapidjson::Document again = parse(run.out[18]);
+    rapidjson::Document later = parse(run.out[21]);
+    ASSERT_TRUE(first.HasMember("glObjects"));
+    EXPECT_GT(first["glObjects"]["textures"].GetInt(), 5);
+    EXPECT_GT(first["glObjects"]["programs"].GetInt(), 0);
+    for (const char* kind : {"textures", "buffers", "programs", "shaders", "framebuffers", "renderbuffers"}) {
+        EXPECT_EQ(again["glObjects"][kind].GetInt(), first["glObjects"][kind].GetInt()) << kind;
+    }
+    EXPECT_EQ(again["residentTextureBytes"].GetUint64(), first["residentTextureBytes"].GetUint64());
+    EXPECT_GT(later["drawCalls"].GetInt(), 0) << "the battle goes on drawing";
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+}
+
 TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)
 {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
