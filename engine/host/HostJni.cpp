@@ -145,6 +145,18 @@ ZX_HOST_NATIVE(nativeSurfaceChanged)(JNIEnv* env, jclass, jint width, jint heigh
     return engine::result(HostEntry::surfaceChanged(width, height));
 }
 
+ZX_HOST_NATIVE(nativeSurfaceDestroyed)(JNIEnv* env, jclass)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::surfaceDestroyed());
+}
+
+ZX_HOST_NATIVE(nativeContextLost)(JNIEnv* env, jclass)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::contextLost());
+}
+
 ZX_HOST_NATIVE(nativeDrawFrame)(JNIEnv* env, jclass, jlong hostNanos)
 {
     engine::rememberVm(env);

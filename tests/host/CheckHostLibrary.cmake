@@ -29,7 +29,7 @@ foreach(entry IN LISTS needed)
 endforeach()
 
 set(entries nativeSetResourceFolder nativeSetWritableFolder nativeSurfaceCreated nativeSurfaceChanged
-    nativeDrawFrame nativeTouchesBegan nativeTouchesMoved nativeTouchesEnded nativeTouchesCancelled
+    nativeSurfaceDestroyed nativeContextLost nativeDrawFrame nativeTouchesBegan nativeTouchesMoved nativeTouchesEnded nativeTouchesCancelled
     nativeBackKey nativePause nativeResume nativeInsertText nativeDeleteBackward nativeTextDone)
 foreach(entry IN LISTS entries)
   if(NOT symbols MATCHES " T Java_org_zxengine_EngineHost_${entry}\n")

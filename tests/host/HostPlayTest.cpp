@@ -82,7 +82,7 @@ protected:
     void savePicture(const char* name)
     {
         const std::string path = std::string(::testing::TempDir()) + name;
-        if (callBool("hosttest/GLView", "save", "(Ljava/lang/String;)Z", text(path.c_str()))) {
+        if (callBool(kPhoneHost, "save", "(Ljava/lang/String;)Z", text(path.c_str()))) {
             std::printf("the drawn frame is in %s\n", path.c_str());
         }
     }

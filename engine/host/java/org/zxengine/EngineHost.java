@@ -1,9 +1,10 @@
 package org.zxengine;
 
 // The engine's side of the phone's host activity. The activity (through its GL view) calls the native
-// methods, all on its GL thread once the surface exists; the engine calls the static methods below on that
-// same thread and they go to the activity's listener. Every native returns false when the engine refused the
-// call (out of order, from another thread, or with a bad argument); the reason is in the log.
+// methods, all on its GL thread once the surface exists (nativeSurfaceDestroyed and nativeContextLost may come
+// from any thread); the engine calls the static methods below on that same thread and they go to the
+// activity's listener. Every native returns false when the engine refused the call (out of order, from
+// another thread, or with a bad argument); the reason is in the log. docs/android.md has the whole activity.
 public final class EngineHost {
     // What the activity does for the engine.
     public interface Listener {
@@ -24,13 +25,20 @@ public final class EngineHost {
         listener = newListener;
     }
 
-    // Before the surface: where the resources are, where saved files go.
+    // Before the surface: where the resources are (a folder, or a folder inside the package, a zip
+    // archive), where saved files go. A recreated activity gives the same ones again.
     public static native boolean nativeSetResourceFolder(String path);
     public static native boolean nativeSetWritableFolder(String path);
 
-    // The first one launches the game (frame size in pixels; the GL context is current on this thread).
+    // A new GL context is current on this thread (the renderer's onSurfaceCreated, with the frame size of
+    // the first onSurfaceChanged): the first one launches the game; a later one, perhaps on a new GL thread,
+    // has the engine make its GL objects again.
     public static native boolean nativeSurfaceCreated(int width, int height);
+    // onSurfaceChanged: the same context, this size. After a pause GL waits for it (or for a new context).
     public static native boolean nativeSurfaceChanged(int width, int height);
+    // Any thread: the surface has gone (no GL until the next surface call), or the context with it.
+    public static native boolean nativeSurfaceDestroyed();
+    public static native boolean nativeContextLost();
     // One frame; hostNanos from a monotonic clock (System.nanoTime()).
     public static native boolean nativeDrawFrame(long hostNanos);
 
