@@ -41,7 +41,7 @@ public final class PhoneHost implements EngineHost.Listener {
 
     @Override
     public void finish() {
-        Record.call("EngineHost.finish()V");
+        Record.call("EngineHost.finish()V", "activity " + activity);
     }
 
     @Override
@@ -297,6 +297,73 @@ public final class PhoneHost implements EngineHost.Listener {
             throw failed[0];
         }
         return accepted[0];
+    }
+
+    // A host callback made on a thread that is not the GL thread (the UI thread, where ad and login SDKs
+    // answer), `times` times.
+    public static boolean fireFromAnotherThread(String callback, String text, int number, int times)
+        throws Exception {
+        Exception[] failed = {null};
+        Thread ui = new Thread(() -> {
+            try {
+                for (int i = 0; i < times; ++i) {
+                    bridgetest.Harness.fire(callback, text, number);
+                }
+            } catch (Exception e) {
+                failed[0] = e;
+            }
+        }, "UI thread");
+        ui.start();
+        ui.join();
+        if (failed[0] != null) {
+            throw failed[0];
+        }
+        return true;
+    }
+
+    // The same while the GL thread draws `frames` frames: both at once.
+    public static boolean fireDuringFrames(String callback, int number, int times, int frames) throws Exception {
+        Thread ui = new Thread(() -> {
+            for (int i = 0; i < times; ++i) {
+                bridgetest.Harness.fire(callback, null, number);
+            }
+        }, "UI thread");
+        ui.start();
+        boolean drawn = frames(frames);
+        ui.join();
+        return drawn;
+    }
+
+    // `threads` threads that are not the GL thread each ask for `each` frames.
+    public static int framesFromOtherThreads(int threads, int each) throws Exception {
+        Thread[] others = new Thread[threads];
+        int[] accepted = {0};
+        for (int t = 0; t < threads; ++t) {
+            others[t] = new Thread(() -> {
+                for (int i = 0; i < each; ++i) {
+                    if (EngineHost.nativeDrawFrame(clock + FRAME_NANOS)) {
+                        synchronized (accepted) {
+                            ++accepted[0];
+                        }
+                    }
+                }
+            });
+            others[t].start();
+        }
+        for (Thread other : others) {
+            other.join();
+        }
+        return accepted[0];
+    }
+
+    // A native of one text argument, on the GL thread.
+    public static boolean textCall(String nativeName, String text) throws Exception {
+        return onGl(() -> (Boolean) EngineHost.class.getMethod(nativeName, String.class).invoke(null, text));
+    }
+
+    // A native without arguments, on the GL thread.
+    public static boolean call(String nativeName) throws Exception {
+        return onGl(() -> (Boolean) EngineHost.class.getMethod(nativeName).invoke(null));
     }
 
     public static int rgba(int x, int y) throws Exception {
