@@ -448,7 +448,28 @@ bool HostEntry::insertText(const char* utf8)
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
     if (!readyForInput(call)) return false;
     if (!utf8 || !*utf8) return refuse(call, "no text");
-    if (!TextInput::insertText(utf8)) return refuse(call, "no edit box has the keyboard");
+    if (!TextInput::isActive()) return refuse(call, "no edit box has the keyboard");
+    if (!TextInput::insertText(utf8)) return refuse(call, "the edit box took none of '%s'", utf8);
+    return true;
+}
+
+bool HostEntry::setComposingText(const char* utf8)
+{
+    const char* call = "composing text";
+    std::lock_guard<std::recursive_mutex> calls(state().callMutex);
+    if (!readyForInput(call)) return false;
+    if (!utf8) return refuse(call, "no text");
+    if (!TextInput::isActive()) return refuse(call, "no edit box has the keyboard");
+    if (!TextInput::setComposingText(utf8)) return refuse(call, "the edit box took none of '%s'", utf8);
+    return true;
+}
+
+bool HostEntry::keyboardClosed()
+{
+    const char* call = "keyboard closed";
+    std::lock_guard<std::recursive_mutex> calls(state().callMutex);
+    if (!readyForInput(call)) return false;
+    if (!TextInput::keyboardClosed()) return refuse(call, "no edit box has the keyboard");
     return true;
 }
 

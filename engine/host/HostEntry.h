@@ -84,10 +84,15 @@ public:
     static bool pause();
     static bool resume();
 
-    // Typed text for the edit box that has the keyboard (refused when none has it).
+    // Typed text for the edit box that has the keyboard (refused when none has it): committed text (refused
+    // when the box takes none of it, such as letters in a box for digits), the text the keyboard is still
+    // composing ("" ends the composition; refused as committed text is), a deletion, the done key, and the
+    // keyboard closed by the user (the box keeps what it shows and loses the keyboard).
     static bool insertText(const char* utf8);
+    static bool setComposingText(const char* utf8);
     static bool deleteBackward();
     static bool textDone();
+    static bool keyboardClosed();
 
 private:
     static bool adoptContext(int width, int height);

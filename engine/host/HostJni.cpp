@@ -207,6 +207,18 @@ ZX_HOST_NATIVE(nativeInsertText)(JNIEnv* env, jclass, jstring text)
     return engine::result(HostEntry::insertText(engine::Text(env, text).get()));
 }
 
+ZX_HOST_NATIVE(nativeSetComposingText)(JNIEnv* env, jclass, jstring text)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::setComposingText(engine::Text(env, text).get()));
+}
+
+ZX_HOST_NATIVE(nativeKeyboardClosed)(JNIEnv* env, jclass)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::keyboardClosed());
+}
+
 ZX_HOST_NATIVE(nativeDeleteBackward)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);

@@ -30,7 +30,8 @@ endforeach()
 
 set(entries nativeSetResourceFolder nativeSetWritableFolder nativeSurfaceCreated nativeSurfaceChanged
     nativeSurfaceDestroyed nativeContextLost nativeDrawFrame nativeTouchesBegan nativeTouchesMoved nativeTouchesEnded nativeTouchesCancelled
-    nativeBackKey nativePause nativeResume nativeInsertText nativeDeleteBackward nativeTextDone)
+    nativeBackKey nativePause nativeResume nativeInsertText nativeSetComposingText nativeDeleteBackward
+    nativeTextDone nativeKeyboardClosed)
 foreach(entry IN LISTS entries)
   if(NOT symbols MATCHES " T Java_org_zxengine_EngineHost_${entry}\n")
     list(APPEND problems "does not export the host entry ${entry}")

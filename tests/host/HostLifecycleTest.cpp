@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -166,6 +167,68 @@ TEST_F(HostLifecycle, CallbacksFromTheUIThreadRunOnTheGLThreadBeforeItsNextFrame
     EXPECT_TRUE(callBool(kPhoneHost, "fireDuringFrames", "(Ljava/lang/String;III)Z", text("earnedTapPoints"), jint(1),
                          jint(200), jint(30)));
     EXPECT_TRUE(frames(2));
+}
+
+// The soft keyboard on the referral box, which takes digits only: composed text shows until committed, what
+// the box refuses is refused back to the host, and a keyboard the user closed is not closed again.
+TEST(HostKeyboard, ComposingCommittingRefusedTextAndAKeyboardClosedByTheUser)
+{
+    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    // A referral waiting to be confirmed: the splash opens the referral box.
+    std::ofstream(writableFolder() + "/UserDefaults.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>referral_id</key><string>123456</string></dict></plist>\n";
+    ASSERT_TRUE(callBool(kPhoneHost, "startOnGlThread", "(Ljava/lang/String;Ljava/lang/String;II)Z",
+                         text(resourceFolder().c_str()), text(writableFolder().c_str()), jint(kFrameWidth),
+                         jint(kFrameHeight)));
+    ASSERT_GT(framesUntil("Activity.showCBAds()V", 600), 0) << calls();
+    ASSERT_TRUE(frames(120));
+    const std::vector<int> empty = picture();
+    calls();
+
+    // The box in the middle of the screen takes the keyboard, for digits.
+    ASSERT_TRUE(tap(kDesignWidth / 2, 1024));
+    EXPECT_NE(calls().find("EngineHost.showKeyboard(ZZ)V|true|true"), std::string::npos);
+
+    auto composing = [](const char* value) {
+        return callBool(kPhoneHost, "textCall", "(Ljava/lang/String;Ljava/lang/String;)Z",
+                        text("nativeSetComposingText"), text(value));
+    };
+    auto committing = [](const char* value) {
+        return callBool(kPhoneHost, "textCall", "(Ljava/lang/String;Ljava/lang/String;)Z", text("nativeInsertText"),
+                        text(value));
+    };
+    StderrCapture log;
+    EXPECT_TRUE(composing("12"));
+    ASSERT_TRUE(frames(1));
+    const std::vector<int> composed = picture();
+    EXPECT_GT(differingPixels(empty, composed), 0u) << "the composition shows";
+    EXPECT_FALSE(composing("ab"));
+    EXPECT_TRUE(committing("12"));
+    ASSERT_TRUE(frames(1));
+    EXPECT_EQ(differingPixels(composed, picture()), 0u) << "committed as it was composed";
+    EXPECT_FALSE(committing("x"));
+    EXPECT_TRUE(composing("3"));
+    EXPECT_TRUE(composing(""));
+    ASSERT_TRUE(frames(1));
+    EXPECT_EQ(differingPixels(composed, picture()), 0u) << "an ended composition leaves the text";
+
+    // The user closes the keyboard: the box lets it go, and the host is not told to close it.
+    EXPECT_TRUE(callBool(kPhoneHost, "call", "(Ljava/lang/String;)Z", text("nativeKeyboardClosed")));
+    EXPECT_FALSE(callBool(kPhoneHost, "call", "(Ljava/lang/String;)Z", text("nativeKeyboardClosed")));
+    EXPECT_FALSE(committing("4"));
+    const std::string said = log.text();
+    EXPECT_EQ(calls().find("EngineHost.showKeyboard"), std::string::npos) << "closed by the user already";
+    for (const char* refusal : {"Refused the host's composing text: the edit box took none of 'ab'.",
+                                "Refused the host's text: the edit box took none of 'x'.",
+                                "Refused the host's keyboard closed: no edit box has the keyboard.",
+                                "Refused the host's text: no edit box has the keyboard."}) {
+        EXPECT_EQ(countLines(said, refusal), 1u) << refusal << "\nin:\n" << said;
+    }
+
+    // A tap on the box opens the keyboard again.
+    ASSERT_TRUE(tap(kDesignWidth / 2, 1024));
+    EXPECT_NE(calls().find("EngineHost.showKeyboard(ZZ)V|true|true"), std::string::npos);
 }
 
 } // namespace

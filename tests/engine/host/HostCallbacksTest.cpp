@@ -51,7 +51,11 @@ public:
 
 class Receiver : public engine::TextInputReceiver {
 public:
-    void insertText(const std::string& utf8) override { text += utf8; }
+    bool insertText(const std::string& utf8) override
+    {
+        text += utf8;
+        return true;
+    }
     void deleteBackward() override { ++deletes; }
     void submit() override { ++submits; }
     bool wantsNumericKeyboard() const override { return true; }

@@ -53,10 +53,14 @@ public final class EngineHost {
     public static native boolean nativePause();
     public static native boolean nativeResume();
 
-    // Typed text for the edit box.
+    // The keyboard, through the view's input connection: committed text (false when the edit box took none
+    // of it), the text still being composed ("" ends it), a deletion, the done key, and the keyboard closed
+    // by the user (back on the keyboard, or swiped away).
     public static native boolean nativeInsertText(String text);
+    public static native boolean nativeSetComposingText(String text);
     public static native boolean nativeDeleteBackward();
     public static native boolean nativeTextDone();
+    public static native boolean nativeKeyboardClosed();
 
     // Called by the engine.
     static void finish() {
