@@ -1,5 +1,6 @@
 #include "engine/host/HostEntry.h"
 
+#include "engine/audio/HostAudio.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostJava.h"
@@ -215,6 +216,8 @@ bool HostEntry::surfaceCreated(int width, int height)
     FileUtils* files = FileUtils::getInstance();
     files->setSearchPaths({s.resourceFolder});
     files->setWritablePath(s.writableFolder);
+    // Sound, where the build plays it through the host (ZX_AUDIO_BACKEND=host).
+    setHostAudio(hostjava::audio());
     Director* director = Director::getInstance();
     director->setFrameSize(Size(float(width), float(height)));
 

@@ -277,6 +277,15 @@ bool FileUtils::isFileExist(const std::string& nameOrPath)
     return !fullPathForFilename(nameOrPath).empty();
 }
 
+std::string FileUtils::nameInSearchPath(const std::string& fullPath) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& path : searchPaths_) {
+        if (startsWith(fullPath, path)) return fullPath.substr(path.size());
+    }
+    return fullPath;
+}
+
 bool FileUtils::isPlainFile(const std::string& fullPath)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -43,6 +43,9 @@ public:
     std::string fullPathForFilename(const std::string& name);
     bool isFileExist(const std::string& nameOrPath);
 
+    // A resolved path as a name within its search path ("2048/a.png" of "<search path>/2048/a.png"): how a
+    // host that was given the resource folder names the file. A path under no search path comes back whole.
+    std::string nameInSearchPath(const std::string& fullPath) const;
     // True for a resolved path that is a file of this machine's file system (not an archive's entry).
     bool isPlainFile(const std::string& fullPath);
 

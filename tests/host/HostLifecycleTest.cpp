@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -127,6 +128,38 @@ TEST_F(HostLifecycle, AResumeBeforeTheContextMakesNoGLCallAndTheNewContextShowsT
     ASSERT_TRUE(frames(30));
     expectMainMenuDrawn("in the new context");
     EXPECT_EQ(glObjects(), objectsBefore);
+}
+
+// The phone plays sound with the activity's own players: a battle with sound on asks the host to load, play,
+// pause, resume and stop its music and effects, each effect loaded once.
+TEST_F(HostLifecycle, ABattleWithSoundOnHasTheHostPlayItsMusicAndEffects)
+{
+    ASSERT_NO_FATAL_FAILURE(playIntoBattle(true));
+    ASSERT_TRUE(callBool(kPhoneHost, "pause", "()Z"));
+    ASSERT_TRUE(callBool(kPhoneHost, "resume", "()Z"));
+    ASSERT_TRUE(frames(600));
+    const std::string all = calls();
+    expectInOrder(all, {"EngineHost.loadEffect(Ljava/lang/String;)Z|shoot.mp3",  // the button's click
+                        "EngineHost.playEffect(Ljava/lang/String;F)Z|shoot.mp3|1.0", "EngineHost.pauseMusic()V",
+                        "EngineHost.resumeMusic()V", "EngineHost.stopMusic()V",
+                        "EngineHost.playMusic(Ljava/lang/String;ZF)Z|boss_bgm.mp3|true|1.0"});  // the battle's
+    // Every effect is loaded once, before it first plays; the battle plays several (a character's voice among
+    // them).
+    std::istringstream lines(all);
+    std::set<std::string> loaded, played;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string load = "EngineHost.loadEffect(Ljava/lang/String;)Z|";
+        const std::string play = "EngineHost.playEffect(Ljava/lang/String;F)Z|";
+        if (line.rfind(load, 0) == 0) {
+            EXPECT_TRUE(loaded.insert(line.substr(load.size())).second) << "loaded twice: " << line;
+        } else if (line.rfind(play, 0) == 0) {
+            const std::string name = line.substr(play.size(), line.rfind('|') - play.size());
+            EXPECT_TRUE(loaded.count(name)) << "played before it was loaded: " << line;
+            played.insert(name);
+        }
+    }
+    EXPECT_GE(played.size(), 3u) << all;
+    EXPECT_TRUE(played.count("voice/char1.mp3")) << all;
 }
 
 // Every refusal is one whole line in the platform's log (standard error here), whichever thread made the call.

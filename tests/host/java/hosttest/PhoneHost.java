@@ -55,6 +55,59 @@ public final class PhoneHost implements EngineHost.Listener {
         Record.call("EngineHost.showKeyboard(ZZ)V", open, numeric, "activity " + activity);
     }
 
+    // The activity's players: every request is recorded; a track played once ends when the host says so.
+    private static boolean musicPlaying = false;
+
+    @Override
+    public boolean loadEffect(String name) {
+        Record.call("EngineHost.loadEffect(Ljava/lang/String;)Z", name);
+        return true;
+    }
+
+    @Override
+    public boolean playEffect(String name, float volume) {
+        Record.call("EngineHost.playEffect(Ljava/lang/String;F)Z", name, volume);
+        return true;
+    }
+
+    @Override
+    public void stopEffects() {
+        Record.call("EngineHost.stopEffects()V");
+    }
+
+    @Override
+    public boolean playMusic(String name, boolean loop, float volume) {
+        Record.call("EngineHost.playMusic(Ljava/lang/String;ZF)Z", name, loop, volume);
+        musicPlaying = true;
+        return true;
+    }
+
+    @Override
+    public void pauseMusic() {
+        Record.call("EngineHost.pauseMusic()V");
+    }
+
+    @Override
+    public void resumeMusic() {
+        Record.call("EngineHost.resumeMusic()V");
+    }
+
+    @Override
+    public void stopMusic() {
+        Record.call("EngineHost.stopMusic()V");
+        musicPlaying = false;
+    }
+
+    @Override
+    public void setMusicVolume(float volume) {
+        Record.call("EngineHost.setMusicVolume(F)V", volume);
+    }
+
+    @Override
+    public boolean isMusicPlaying() {
+        return musicPlaying;
+    }
+
     // Runs work on the GL view's thread and waits for it, as queueEvent does for the activity.
     static <T> T onGl(Callable<T> work) throws Exception {
         if (glThread == null) {

@@ -17,6 +17,36 @@ public final class EngineHost {
 
         // Opens or closes the soft keyboard for the edit box that has the keyboard focus.
         void showKeyboard(boolean open, boolean numeric);
+
+        // Sound, played with the activity's own players (a library built with ZX_AUDIO_BACKEND=host). A sound
+        // is named within the resource folder the activity gave (an asset name when that folder is the
+        // package's assets), or by the absolute path of a file elsewhere. Without these the game is silent.
+        default boolean loadEffect(String name) {
+            return false;
+        }
+
+        default boolean playEffect(String name, float volume) {
+            return false;
+        }
+
+        default void stopEffects() {}
+
+        default boolean playMusic(String name, boolean loop, float volume) {
+            return false;
+        }
+
+        default void pauseMusic() {}
+
+        default void resumeMusic() {}
+
+        default void stopMusic() {}
+
+        default void setMusicVolume(float volume) {}
+
+        // False once a track played once has ended.
+        default boolean isMusicPlaying() {
+            return false;
+        }
     }
 
     private static volatile Listener listener;
@@ -80,6 +110,61 @@ public final class EngineHost {
         if (current != null) {
             current.showKeyboard(open, numeric);
         }
+    }
+
+    static boolean loadEffect(String name) {
+        Listener current = listener;
+        return current != null && current.loadEffect(name);
+    }
+
+    static boolean playEffect(String name, float volume) {
+        Listener current = listener;
+        return current != null && current.playEffect(name, volume);
+    }
+
+    static void stopEffects() {
+        Listener current = listener;
+        if (current != null) {
+            current.stopEffects();
+        }
+    }
+
+    static boolean playMusic(String name, boolean loop, float volume) {
+        Listener current = listener;
+        return current != null && current.playMusic(name, loop, volume);
+    }
+
+    static void pauseMusic() {
+        Listener current = listener;
+        if (current != null) {
+            current.pauseMusic();
+        }
+    }
+
+    static void resumeMusic() {
+        Listener current = listener;
+        if (current != null) {
+            current.resumeMusic();
+        }
+    }
+
+    static void stopMusic() {
+        Listener current = listener;
+        if (current != null) {
+            current.stopMusic();
+        }
+    }
+
+    static void setMusicVolume(float volume) {
+        Listener current = listener;
+        if (current != null) {
+            current.setMusicVolume(volume);
+        }
+    }
+
+    static boolean isMusicPlaying() {
+        Listener current = listener;
+        return current != null && current.isMusicPlaying();
     }
 
     private EngineHost() {}
