@@ -39,8 +39,7 @@ else()
 endif()
 # Text: shaping, Thai word breaks and the installed fonts.
 if(ANDROID)
-  # Cross-built into the find root; the phone has no fontconfig (its font lookup is still to come, see
-  # docs/android.md).
+  # Cross-built into the find root; the phone has no fontconfig (its fonts come from its font list).
   foreach(_zx_lib HARFBUZZ:harfbuzz LIBTHAI:thai)
     string(REPLACE ":" ";" _zx_lib ${_zx_lib})
     list(GET _zx_lib 0 _zx_name)
@@ -52,7 +51,10 @@ if(ANDROID)
 else()
   pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
   pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)
-  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  if(ZX_FONT_LOOKUP STREQUAL "fontconfig" OR ZX_BUILD_TESTS)
+    # The tests make fixtures from the installed fonts through it, whichever lookup the engine uses.
+    pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  endif()
 endif()
 
 # The renderer: OpenGL ES 2.0, and EGL to tell whether a context is current.

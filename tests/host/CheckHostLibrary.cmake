@@ -1,5 +1,6 @@
-# Fails unless LIBRARY is a library the phone's host can load: it needs no SDL library and no libjvm, and
-# exports the engine's host entry points beside the game's JNI functions.
+# Fails unless LIBRARY is a library the phone's host can load: it needs no SDL library, no libjvm and no
+# fontconfig (none of them is on the phone), and exports the engine's host entry points beside the game's
+# JNI functions.
 # Run as: cmake -DLIBRARY=<libzantrix.so> -DREADELF=<readelf> -DNM=<nm> -P CheckHostLibrary.cmake
 foreach(var LIBRARY READELF NM)
   if(NOT DEFINED ${var})
@@ -23,7 +24,7 @@ set(problems "")
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" name "${entry}")
-  if(name MATCHES "SDL|jvm")
+  if(name MATCHES "SDL|jvm|fontconfig")
     list(APPEND problems "needs ${name}")
   endif()
 endforeach()
