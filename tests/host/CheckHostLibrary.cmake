@@ -1,6 +1,6 @@
 # Fails unless LIBRARY is a library the phone's host can load: it needs no SDL library, no libjvm and no
 # fontconfig (none of them is on the phone), and exports the engine's host entry points beside the game's
-# JNI functions.
+# JNI functions, and nothing else.
 # Run as: cmake -DLIBRARY=<libzantrix.so> -DREADELF=<readelf> -DNM=<nm> -P CheckHostLibrary.cmake
 foreach(var LIBRARY READELF NM)
   if(NOT DEFINED ${var})
@@ -45,6 +45,28 @@ foreach(symbol JNI_OnLoad Java_com_tessaly_base_Activity_MultiplayerReceiveMessa
   endif()
 endforeach()
 
+# Only the JNI interface: every other defined symbol (a C++ one above all) is a leak.
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(exported 0)
+set(leaks "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^[0-9a-fA-F]* +[A-Za-z] +([^ ]+)$")
+    continue()
+  endif()
+  set(symbol ${CMAKE_MATCH_1})
+  string(REGEX REPLACE "@.*" "" symbol "${symbol}")
+  if(symbol MATCHES "^Java_" OR symbol STREQUAL "JNI_OnLoad")
+    math(EXPR exported "${exported} + 1")
+  else()
+    list(APPEND leaks ${symbol})
+  endif()
+endforeach()
+list(LENGTH leaks leakCount)
+if(leakCount GREATER 0)
+  list(SUBLIST leaks 0 5 shown)
+  list(APPEND problems "exports ${leakCount} symbols beside the JNI functions, such as ${shown}")
+endif()
+
 if(problems)
   foreach(problem IN LISTS problems)
     message(STATUS "${LIBRARY} ${problem}")
@@ -52,4 +74,4 @@ if(problems)
   message(FATAL_ERROR "Not a host library")
 endif()
 list(LENGTH needed count)
-message(STATUS "${LIBRARY}: ${count} libraries needed, none from the desktop; host entry points exported")
+message(STATUS "${LIBRARY}: ${count} libraries needed, none from the desktop; ${exported} symbols exported, all JNI functions")
