@@ -17,6 +17,7 @@
 #include <GLES2/gl2.h>
 
 #include <functional>
+#include <thread>
 
 using namespace engine;
 using namespace zxtest;
@@ -192,6 +193,23 @@ TEST_F(ContextLoss, WhileSuspendedNothingTouchesGLAndWhatWasMissedIsMadeUpAfter)
     EXPECT_TRUE(colorNear(at(100, 100), kGreen));
     EXPECT_EQ(GLObjects::live().of[GLObjects::Texture], start.of[GLObjects::Texture] + 1) << "the sprite's, only";
     EXPECT_EQ(withFrame(GLObjects::live()), driverObjects()) << describe(GLObjects::live());
+}
+
+// A context is current on the thread that made it (or was told so), never on another because of it.
+TEST_F(ContextLoss, TheContextIsCurrentOnlyOnItsOwnThread)
+{
+    ZX_NEED_GL();
+    ASSERT_TRUE(GLContext::isCurrent());
+    bool elsewhere = true, marked = false;
+    std::thread other([&] {
+        elsewhere = GLContext::isCurrent();
+        GLContext::markCurrent(true);
+        marked = GLContext::isCurrent();
+    });
+    other.join();
+    EXPECT_FALSE(elsewhere);
+    EXPECT_TRUE(marked) << "an owner's word counts on its own thread";
+    EXPECT_TRUE(GLContext::hasCurrentEGLContext()) << "this thread's context is untouched";
 }
 
 } // namespace
