@@ -86,6 +86,7 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
     const std::string missing = runFolder() + "/missing";
     const std::string file = runFolder() + "/a-file";
     std::ofstream(file) << "not a folder";
+    const std::string inFile = file + "/assets";
     const std::string resources = resourceFolder();
     const std::string writable = writableFolder();
 
@@ -119,6 +120,8 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
          "resource folder: '" + missing + "' is not a folder"},
         {"a file as the resource folder", withText("nativeSetResourceFolder", file.c_str()), false,
          "resource folder: '" + file + "' is not a folder"},
+        {"a folder inside a file that is no zip archive", withText("nativeSetResourceFolder", inFile.c_str()), false,
+         "resource folder: '" + inFile + "' is not a folder"},
         {"resource folder", withText("nativeSetResourceFolder", resources.c_str()), true, ""},
         {"surface before the writable folder", withSize("nativeSurfaceCreated", kWidth, kHeight), false,
          "surface created: the writable folder has not been given"},
