@@ -56,6 +56,10 @@ bool makeFontListRoot(const std::string& root, FontListRoot& out, std::string& w
         why = "fontconfig does not start";
         return false;
     }
+    // Done with fontconfig when this returns; whoever asks it next starts it again.
+    struct Finish {
+        ~Finish() { FcFini(); }
+    } finish;
     struct Entry {
         const char* name;
         std::string installed;
