@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/GLContext.h"
 
 #include <GLES2/gl2.h>
@@ -17,7 +18,7 @@ float g_contentScale = 1.f;
 std::atomic<size_t> g_residentBytes{0};
 }
 
-Texture2D::Texture2D() = default;
+Texture2D::Texture2D() : GLRestorable(Stage::Textures) {}
 
 Texture2D::~Texture2D() { releaseGL(); }
 
@@ -35,6 +36,17 @@ Size Texture2D::getContentSize() const { return Size(width_ / g_contentScale, he
 Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& name)
 {
     return createAutoreleased<Texture2D>(data, size, name);
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath, const std::string& name)
+{
+    auto* texture = new Texture2D();
+    if (!texture->initWithFile(fullPath, name)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
 }
 
 Texture2D* Texture2D::createWithPixels(const unsigned char* rgba, int width, int height)
@@ -65,14 +77,61 @@ bool Texture2D::init(const unsigned char* rgba, int width, int height, bool prem
 
 bool Texture2D::initWithData(const unsigned char* data, size_t size, const std::string& name)
 {
+    sourcePath_.clear();
+    sourceName_ = name;
+    sourceBytes_ = std::make_shared<const std::vector<unsigned char>>(data, data + (data ? size : 0));
+    return loadFromSource();
+}
+
+bool Texture2D::initWithFile(const std::string& fullPath, const std::string& name)
+{
+    sourcePath_ = fullPath;
+    sourceName_ = name;
+    sourceBytes_.reset();
+    return loadFromSource();
+}
+
+void Texture2D::setSourceFile(const std::string& fullPath)
+{
+    sourcePath_ = fullPath;
+    sourceName_ = fullPath;
+    sourceBytes_.reset();
+}
+
+void Texture2D::setSourceBytes(std::shared_ptr<const std::vector<unsigned char>> bytes)
+{
+    sourcePath_.clear();
+    sourceBytes_ = std::move(bytes);
+}
+
+bool Texture2D::loadFromSource()
+{
+    std::vector<unsigned char> file;
+    if (!sourcePath_.empty()) {
+        file = FileUtils::getInstance()->getDataFromFile(sourcePath_);
+        if (file.empty()) {
+            log("Failed to load texture '%s': file is empty or unreadable.", sourceName_.c_str());
+            return false;
+        }
+    } else if (!sourceBytes_) {
+        log("Failed to load texture '%s': it has no source to load from.", sourceName_.c_str());
+        return false;
+    }
+    const std::vector<unsigned char>& data = sourcePath_.empty() ? *sourceBytes_ : file;
     // The whole picture even without GL: a picture that loads headless loads on the device.
     Image image;
     std::string error;
-    if (!Image::decode(data, size, image, &error)) {
-        log("Failed to load texture '%s': %s.", name.c_str(), error.c_str());
+    if (!Image::decode(data.data(), data.size(), image, &error)) {
+        log("Failed to load texture '%s': %s.", sourceName_.c_str(), error.c_str());
         return false;
     }
     return initWithImage(image);
+}
+
+void Texture2D::restoreGL()
+{
+    if (getName() != 0 || width_ <= 0 || !hasSource() || !GLContext::isCurrent()) return;
+    loadFromSource();  // logs when the source cannot be read any more
 }
 
 bool Texture2D::initWithImage(Image& image)
@@ -149,6 +208,7 @@ bool Texture2D::upload(const unsigned char* rgba)
     }
     GLuint id = 0;
     glGenTextures(1, &id);
+    GLObjects::made(GLObjects::Texture);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glFilter_ = antiAlias_ ? GL_LINEAR : GL_NEAREST;
@@ -165,6 +225,7 @@ bool Texture2D::upload(const unsigned char* rgba)
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         glDeleteTextures(1, &id);
+        GLObjects::deleted(GLObjects::Texture);
         log("Failed to upload texture '%dx%d': GL error 0x%x.", width_, height_, unsigned(err));
         return false;
     }
@@ -209,10 +270,9 @@ void Texture2D::setAliasTexParameters()
 
 void Texture2D::releaseGL()
 {
-    if (name_) g_residentBytes -= size_t(width_) * size_t(height_) * 4;
-    if (name_ && generation_ == GLContext::generation() && GLContext::isCurrent()) {
-        GLuint id = name_;
-        glDeleteTextures(1, &id);
+    if (name_) {
+        g_residentBytes -= size_t(width_) * size_t(height_) * 4;
+        GLObjects::release(GLObjects::Texture, name_, generation_);
     }
     name_ = 0;
 }

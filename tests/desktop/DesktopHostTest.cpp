@@ -120,14 +120,14 @@ TEST(DesktopHost, TheLoginIsSimulatedLocallyAndAnsweredOnTheEngineThread)
     EXPECT_FALSE(Tessaly::vorlane_isLoggedin());
     Tessaly::vorlane_login("", "");
     EXPECT_TRUE(answers.empty()) << "answered from the host's queue, not inside the call";
-    g_host->frame();
+    frames(1);  // the host answers, and the callback runs before the next frame
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], "Signed in as the desktop player.");
     EXPECT_TRUE(Tessaly::vorlane_isLoggedin());
     EXPECT_TRUE(std::filesystem::exists(g_writable + "host-login"));
 
     Tessaly::vorlane_logout();
-    g_host->frame();
+    frames(1);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], "") << "an empty text refreshes the button without an alert";
     EXPECT_FALSE(Tessaly::vorlane_isLoggedin());
@@ -235,7 +235,7 @@ TEST(DesktopHost, OnlinePlayWithoutAnyoneToInviteFailsAtOnce)
     engine::RefPtr<engine::Node> target(engine::Node::create());
     centre->addObserver(target.get(), "multiplayer_ConnectFail", [&](engine::Ref*) { ++failures; });
     Tessaly::getMultiplayerMatch(1, 1, false);  // invite friends, with no --peer given
-    g_host->frame();
+    frames(1);
     EXPECT_EQ(failures, 1);
     centre->removeAllObservers(target.get());
 }

@@ -301,6 +301,80 @@ TEST(RunnerScript, InterstitialsCoverTheGameOnlyWithTheHostSettingOn)
     }
 }
 
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The phone reads its resources from its package, a zip archive. From a zip of the generated tree the runner
+// plays the main menu and a practice battle exactly as it does from the folder: the same pictures drawn.
+TEST(RunnerScript, PlaysTheMenuAndAPracticeBattleFromAZipOfTheResources)
+{
+    char dir[] = "/tmp/zx-zip-run-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    auto script = [&](const std::string& name) {
+        return "time 1798020000\ntz UTC\nseed 7\nlaunch\nseconds 12\nscreenshot " + folder + "/menu-" + name +
+               ".png\nmode practice\nscene 2\nframes 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 8\ndump\nscreenshot " +
+               folder + "/battle-" + name + ".png\n";
+    };
+    RunResult zipped = runScript(script("zip"), std::string("--resources ") + ZX_RESOURCE_ZIP);
+    ASSERT_EQ(zipped.status, 0) << zipped.err;
+    RunResult plain = runScript(script("folder"));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(zipped.err.find("not found"), std::string::npos) << zipped.err;
+    for (const char* failure : {"Failed to read", "Failed to load", "Failed to open", "Failed to play"}) {
+        EXPECT_EQ(zipped.err.find(failure), std::string::npos) << zipped.err;
+    }
+
+    ASSERT_EQ(zipped.out.size(), 17u);
+    rapidjson::Document scene = parse(zipped.out[15]);
+    ASSERT_TRUE(scene.IsObject());
+    const rapidjson::Value* battle = childWithTag(scene, 8);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_NE(childWithTag(*battle, 107), nullptr) << "the battle has begun";
+    EXPECT_EQ(childWithTag(*battle, 101), nullptr) << "both characters are chosen";
+    for (const char* shot : {"menu", "battle"}) {
+        const std::string fromZip = fileBytes(folder + "/" + shot + "-zip.png");
+        EXPECT_GT(fromZip.size(), 1000u) << shot;
+        EXPECT_TRUE(fromZip == fileBytes(folder + "/" + shot + "-folder.png"))
+            << shot << ": the pictures differ (both are in " << folder << ")";
+    }
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+}
+
+// The phone's GL context can be lost mid-battle: headless, the context is destroyed and a new one made, and the
+// battle goes on drawing the same picture from the same number of GL objects.
+TEST(RunnerScript, AContextLostMidBattleIsMadeAgainWithTheSamePicture)
+{
+    char dir[] = "/tmp/zx-context-loss-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    RunResult run = runScript("time 1798020000\ntz UTC\nseed 3\nlaunch\nseconds 12\nmode practice\nscene 2\n"
+                              "frames 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 6\n"
+                              "screenshot " + folder + "/before.png\nstats\ncontext-loss\nscreenshot " + folder +
+                              "/after.png\nstats\ncontext-loss\nseconds 2\nstats\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 22u) << run.err;
+    const std::string before = fileBytes(folder + "/before.png");
+    EXPECT_GT(before.size(), 1000u);
+    EXPECT_TRUE(before == fileBytes(folder + "/after.png")) << "the pictures differ (both are in " << folder << ")";
+
+    rapidjson::Document first = parse(run.out[15]);
+    rapidjson::Document again = parse(run.out[18]);
+    rapidjson::Document later = parse(run.out[21]);
+    ASSERT_TRUE(first.HasMember("glObjects"));
+    EXPECT_GT(first["glObjects"]["textures"].GetInt(), 5);
+    EXPECT_GT(first["glObjects"]["programs"].GetInt(), 0);
+    for (const char* kind : {"textures", "buffers", "programs", "shaders", "framebuffers", "renderbuffers"}) {
+        EXPECT_EQ(again["glObjects"][kind].GetInt(), first["glObjects"][kind].GetInt()) << kind;
+    }
+    EXPECT_EQ(again["residentTextureBytes"].GetUint64(), first["residentTextureBytes"].GetUint64());
+    EXPECT_GT(later["drawCalls"].GetInt(), 0) << "the battle goes on drawing";
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+}
+
 TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)
 {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
