@@ -563,6 +563,27 @@ bool CurrencyInventory::hasRecord(const std::string& record)
     return found;
 }
 
+std::vector<std::string> CurrencyInventory::records()
+{
+    std::vector<std::string> names;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!openLocked()) return names;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM records ORDER BY name", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            if (text) names.emplace_back(reinterpret_cast<const char*>(text));
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_DONE) {
+        log("Failed to read the records of the currency inventory: %s.", sqlite3_errmsg(db_));
+        names.clear();
+    }
+    return names;
+}
+
 int CurrencyInventory::balance(const std::string& item)
 {
     Reports reports;

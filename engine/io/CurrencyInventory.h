@@ -56,6 +56,8 @@ public:
     Outcome giveKept(const std::string& item, int amount);
     // Whether the record was committed (false when the store cannot be read).
     bool hasRecord(const std::string& record);
+    // Every committed record, in one read (none when the store cannot be read).
+    std::vector<std::string> records();
     static const char* keptFileName() { return "CurrencyInventory.kept"; }
 
     // Called after each committed change, on the calling thread, outside the inventory's lock
