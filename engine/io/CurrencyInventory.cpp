@@ -65,6 +65,21 @@ bool damaged(int code)
     }
 }
 
+// Whether a failure says the store cannot be written (it may still be read), as opposed to one that says it
+// is in use by another process for now.
+bool cannotWrite(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_AUTH: return true;
+    default: return false;
+    }
+}
+
 std::string setAsideNote()
 {
     return "the file was not a usable store (kept as '" + std::string(CurrencyInventory::fileName()) + ".damaged')";
@@ -176,7 +191,7 @@ bool CurrencyInventory::openLocked()
     }
     if (code != SQLITE_OK) {
         // A store that cannot be written may still be read: the balances stay what they are.
-        if (!damaged(code) && openReadOnlyLocked(code)) return true;
+        if (cannotWrite(code) && openReadOnlyLocked(code)) return true;
         return failedToOpenLocked(code);
     }
     if (!reason.empty()) repaired += (repaired.empty() ? "" : "; ") + reason;
