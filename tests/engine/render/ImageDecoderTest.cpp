@@ -150,7 +150,9 @@ TEST(ImageDecoder, DecodingWorkIsBoundedWhateverTheDataClaims)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
         const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
         EXPECT_LT(seconds, 2.0) << "of this thread's own time";
-        if (c.refusal) EXPECT_EQ(error, c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(error, c.refusal);
+        }
     }
 }
 
