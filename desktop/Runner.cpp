@@ -297,7 +297,11 @@ bool Runner::launch()
         return false;
     }
     launched_ = true;
+    // Launching is main-thread work before the first frame: it counts as one for longest-frame.
+    const auto started = std::chrono::steady_clock::now();
     app_->applicationDidFinishLaunching();
+    longestFrame_ = std::max(longestFrame_,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return true;
 }
 
@@ -681,7 +685,8 @@ std::string Runner::execute(const Command& c, std::string& output)
     } else if (name == "balance") {
         output = std::to_string(engine::CurrencyInventory::getInstance()->balance(w[1]));
     } else if (name == "longest-frame") {
-        // Milliseconds of wall time, the waits for pictures decoded for the frame included.
+        // Milliseconds of wall time, the waits for pictures decoded for the frame included (launching counts
+        // as a frame).
         output = std::to_string(static_cast<long>(std::lround(longestFrame_ * 1000.0)));
         longestFrame_ = 0;
     } else if (name == "screenshot") {

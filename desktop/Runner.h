@@ -146,7 +146,7 @@ private:
     bool inBackground_ = false;
     bool realPace_ = false;
     double nextFrameAt_ = 0;  // steady clock, seconds
-    double longestFrame_ = 0; // seconds of the main thread's longest frame since `longest-frame` last asked
+    double longestFrame_ = 0; // seconds of the main thread's longest frame (or launch) since `longest-frame` asked
     engine::Ref* noticeTarget_ = nullptr;  // the observer of the notifications a script waits for
     std::map<std::string, int> notices_;   // posts not yet waited for, by name
 };
