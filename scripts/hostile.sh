@@ -2,9 +2,9 @@
 # Plays the game against a platform that means harm: the maker's services on 127.0.0.1 (tests/hostile, one
 # server per case) and the runner sent to them with --services. Each case runs the game 20 s of wall clock
 # from a fresh saved state, then starts it again on that state. A case passes when the runner ends normally,
-# neither the launch nor any frame took longer than HOSTILE_FRAME_MS (default 1000; waits for pictures decoded
-# for a frame count),
-# the log shows the case met its limit, and both launches show the first-start gift exactly once.
+# neither the launch nor any frame took longer than HOSTILE_FRAME_MS (default 1000; waits for pictures
+# decoded for a frame count), the log shows the case met its limit, and both launches show the first-start
+# gift exactly once.
 # Usage: scripts/hostile.sh [CASE ...]   (no case: all of them)
 #   cases: fair deep-json picture-bomb drip hang wrong-certificate hostile-values huge resource-bomb
 #   HOSTILE_KEEP=1  keep the case folders (logs, saved state) and print where they are
