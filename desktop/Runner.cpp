@@ -23,8 +23,11 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "platform/ServiceSettings.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -269,8 +272,16 @@ bool Runner::prepare(bool withGL)
         director->setRenderer(renderer_.get());
     }
 
+    // The services at a given address (a test server): the one place automation may then reach.
+    if (!options_.services.empty()) {
+        const size_t colon = options_.services.rfind(':');
+        Tessaly::pointServicesAt(options_.services.substr(0, colon), std::atoi(options_.services.c_str() + colon + 1));
+    }
+    if (!options_.servicesCa.empty()) {
+        engine::HttpClient::getInstance()->setCAFile(options_.servicesCa);
+    }
     // A script repeats only if no answer depends on a remote server's timing.
-    if (!options_.script.empty() && !options_.network) {
+    if (!options_.script.empty() && !options_.network && options_.services.empty()) {
         engine::HttpClient::getInstance()->setOffline(true);
     }
     startHost();
@@ -286,7 +297,11 @@ bool Runner::launch()
         return false;
     }
     launched_ = true;
+    // Launching is main-thread work before the first frame: it counts as one for longest-frame.
+    const auto started = std::chrono::steady_clock::now();
     app_->applicationDidFinishLaunching();
+    longestFrame_ = std::max(longestFrame_,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return true;
 }
 
@@ -328,8 +343,11 @@ void Runner::frames(int count)
         engine::Clock::advance(kFrame);
         // Frames here run far faster than real time; a picture asked for asynchronously arrives in the next
         // frame, as it would on a phone at this frame rate, and every run of a script sees it there.
+        const auto started = std::chrono::steady_clock::now();
         engine::TextureCache::getInstance()->waitForAsyncDecodes();
         director->mainLoop(kFrame);
+        longestFrame_ = std::max(longestFrame_,
+                                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
 }
 
@@ -510,6 +528,9 @@ std::string Runner::checkCommand(const Command& c)
     if (name == "balance") {
         return arity(1, 1);
     }
+    if (name == "longest-frame") {
+        return arity(0, 0);
+    }
     bool known = false;
     if (std::string e = checkPlayCommand(c, known); known) {
         return e;
@@ -663,6 +684,11 @@ std::string Runner::execute(const Command& c, std::string& output)
         engine::GLObjects::restoreAll();
     } else if (name == "balance") {
         output = std::to_string(engine::CurrencyInventory::getInstance()->balance(w[1]));
+    } else if (name == "longest-frame") {
+        // Milliseconds of wall time, the waits for pictures decoded for the frame included (launching counts
+        // as a frame).
+        output = std::to_string(static_cast<long>(std::lround(longestFrame_ * 1000.0)));
+        longestFrame_ = 0;
     } else if (name == "screenshot") {
         std::string error;
         if (!screenshot(w[1], error)) {

@@ -36,6 +36,10 @@ struct RunnerOptions {
     // The desktop host (a Java VM with the host classes): its settings and online play.
     bool noHost = false;
     bool network = false;        // automation: the maker's services may be reached
+    // ADDRESS:PORT that every service of the maker is sent to (a local test server; "" the build's hosts),
+    // and a certificate authority trusted for its HTTPS ("" the system's).
+    std::string services;
+    std::string servicesCa;
     std::string hostClasses;     // "" the classes built with the runner
     std::string peer;            // HOST:PORT that the invite button invites
     int peerPort = 0;            // port on which invitations are received (0: none)
@@ -142,6 +146,7 @@ private:
     bool inBackground_ = false;
     bool realPace_ = false;
     double nextFrameAt_ = 0;  // steady clock, seconds
+    double longestFrame_ = 0; // seconds of the main thread's longest frame (or launch) since `longest-frame` asked
     engine::Ref* noticeTarget_ = nullptr;  // the observer of the notifications a script waits for
     std::map<std::string, int> notices_;   // posts not yet waited for, by name
 };

@@ -38,6 +38,9 @@ void usage(FILE* out)
                  "  --peer-port PORT    receive invitations on this port\n"
                  "  --host-setting K=V  a desktop host setting (see desktop/host/java/zxhost/host.properties)\n"
                  "  --network           automation: let the game reach the maker's services\n"
+                 "  --services A:PORT   send every service of the maker to A:PORT (HTTPS to PORT + 1), as a\n"
+                 "                      local test server; automation then reaches it\n"
+                 "  --services-ca FILE  trust this certificate authority for those services\n"
                  "  --no-host           no desktop host: every host call is skipped\n");
 }
 
@@ -192,6 +195,16 @@ int main(int argc, char** argv)
             options.hostClasses = value("a folder");
         } else if (arg == "--network") {
             options.network = true;
+        } else if (arg == "--services") {
+            options.services = value("ADDRESS:PORT");
+            int port = 0;
+            const size_t colon = options.services.rfind(':');
+            if (!validPeer(options.services) || !parsePort(options.services.c_str() + colon + 1, port) || port > 65534) {
+                std::fprintf(stderr, "zantrix-runner: --services needs ADDRESS:PORT (a port below 65535)\n");
+                return 2;
+            }
+        } else if (arg == "--services-ca") {
+            options.servicesCa = value("a file");
         } else if (arg == "--no-host") {
             options.noHost = true;
         } else if (arg == "--help" || arg == "-h") {

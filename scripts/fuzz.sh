@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, preset "fuzz") and runs each for SECONDS (default 10), starting from
-# the checked-in seeds in fuzz/corpus/NAME; what a run finds is kept in build/fuzz/runs/NAME.
+# the checked-in seeds in fuzz/corpus/NAME and the big seeds made for the run (build/fuzz/seeds/NAME: inputs
+# as large as their kind may be); what a run finds is kept in build/fuzz/runs/NAME. Each target's inputs
+# may be as large as the real ones: answers 1 MB, pictures 16 MB.
 # Usage: scripts/fuzz.sh [SECONDS] [NAME ...]
 #   FUZZ_JOBS=N     targets run at once (default 1)
 #   FUZZ_WORKERS=N  libFuzzer processes per target (default 1)
@@ -26,6 +28,20 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+# Largest input per target: what the game itself accepts of that kind.
+max_len() {
+  case $1 in
+    pictures) echo 16777216 ;;                   # ImageLimits::kMaxEncodedBytes
+    service_answers|event_params) echo 1048577 ;; # HttpLimits::kMaxDataBytes, and the byte that picks the case
+    plist|sprite_sheet|armature|user_defaults) echo 1048576 ;;
+    *) echo 65536 ;;
+  esac
+}
+
+seeds=build/fuzz/seeds
+rm -rf "$seeds"
+build/fuzz/fuzz/fuzz_seeds "$seeds"
+
 runs=build/fuzz/runs
 run_one() {
   local name=$1 dir=$runs/$1
@@ -34,9 +50,11 @@ run_one() {
   [ "$workers" -gt 1 ] && extra+=(-jobs="$workers" -workers="$workers")
   [ -n "${FUZZ_SEED:-}" ] && extra+=(-seed="$FUZZ_SEED")
   # New inputs go to the first folder; the seeds are only read.
-  if build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$dir/" "${extra[@]}" "$dir/corpus" "fuzz/corpus/$name" \
-      >"$dir/log" 2>&1; then
+  local big=()
+  [ -d "$seeds/$name" ] && big+=("$seeds/$name")
+  if build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+      -max_len="$(max_len "$name")" -print_final_stats=1 -artifact_prefix="$dir/" "${extra[@]}" "$dir/corpus" \
+      "fuzz/corpus/$name" "${big[@]}" >"$dir/log" 2>&1; then
     local logs=("$dir"/log "$dir"/fuzz-*.log) execs speed
     execs=$(cat "${logs[@]}" | awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}')
     speed=$(cat "${logs[@]}" | awk '/stat::average_exec_per_sec/ {s += $2} END {print s + 0}')

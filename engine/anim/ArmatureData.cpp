@@ -5,6 +5,8 @@
 #include "engine/sprites/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace engine {
 
@@ -12,6 +14,9 @@ namespace {
 
 // Past this, a coordinate, angle, scale or time is a damaged file, not a pose.
 constexpr double kLargestNumber = 1e6;
+// Bones nest as deep as their nodes will: deeper than any skeleton, shallow enough for every walk of the
+// node tree (drawing, transforms, entering the stage) to stay well within a stack.
+constexpr int kMaxBoneDepth = 64;
 
 // Numbers out of range are clamped and NaN is absent, so nothing downstream converts the unconvertible.
 float number(const ValueDict& d, const char* key, float fallback, bool* present = nullptr)
@@ -60,6 +65,10 @@ bool readArmature(const std::string& name, const ValueDict& d, ArmatureData& out
         log("Failed to load armature '%s': no 'bones' array.", name.c_str());
         return false;
     }
+    // How deep each bone kept so far sits (parents come before their children); bones past the limit are
+    // left out with everything below them.
+    std::map<std::string, int> depthOf;
+    std::set<std::string> leftOut;
     for (const Value& b : bones->asArray()) {
         if (!b.isDict()) continue;
         const ValueDict& bd = b.asDict();
@@ -70,12 +79,23 @@ bool readArmature(const std::string& name, const ValueDict& d, ArmatureData& out
             continue;
         }
         bone.parent = text(bd, "parent");
+        auto parent = depthOf.find(bone.parent);
+        const int depth = parent == depthOf.end() ? 1 : parent->second + 1;
+        if (depth > kMaxBoneDepth || leftOut.count(bone.parent)) {
+            leftOut.insert(bone.name);
+            continue;
+        }
+        depthOf[bone.name] = depth;
         bone.frame = text(bd, "frame");
         bone.rest = readPose(bd, BonePose(), nullptr);
         bone.anchorX = number(bd, "anchorX", 0.5f);
         bone.anchorY = number(bd, "anchorY", 0.5f);
         bone.z = static_cast<int>(number(bd, "z", 0.f));  // within int: number() clamps
         out.bones.push_back(bone);
+    }
+    if (!leftOut.empty()) {
+        log("Armature '%s': %zu bones nested deeper than %d levels are left out.", name.c_str(), leftOut.size(),
+            kMaxBoneDepth);
     }
     const Value* animations = d.find("animations");
     if (animations && animations->isArray()) {

@@ -104,6 +104,13 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
 
 const char* const kTempMarker = ".tmp-";
 
+// The working directory with a slash; "" when it cannot be read.
+std::string workingFolder()
+{
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? withSlash(buffer) : std::string();
+}
+
 } // namespace
 
 FileUtils* FileUtils::getInstance()
@@ -258,6 +265,10 @@ std::string FileUtils::resolveLocked(const std::string& name)
         for (const auto& folder : resolutions_) {
             std::string candidate = path + folder + name;
             if (mount ? mount->archive->contains(mount->inner + folder + name) : isRegularFile(candidate)) {
+                // A file's full path is absolute, so it reads back as the same file when handed in again (a
+                // relative search path would otherwise be applied twice). An archive's entries keep their
+                // search path's form, by which the archive is found again.
+                if (!mount && candidate[0] != '/') candidate = workingFolder() + candidate;
                 cache_.emplace(name, candidate);
                 return candidate;
             }

@@ -4,7 +4,13 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -23,9 +29,24 @@ void UserDefaults::ensureLoadedLocked()
     path_ = files->getWritablePath() + fileName();
     files->removeStaleTemporaries(path_);
     values_.clear();
-    if (files->isFileExist(path_) && !PropertyList::readFile(path_, values_)) {
-        log("Failed to load user defaults '%s': starting with an empty store.", path_.c_str());
-        values_.clear();
+    if (!files->isFileExist(path_) || PropertyList::readFile(path_, values_)) return;
+    values_.clear();
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Unreadable is not damaged: the file stays for a later launch that can read it.
+        log("Failed to load user defaults '%s': %s; starting with an empty store.", path_.c_str(), std::strerror(errno));
+        return;
+    }
+    ::close(fd);
+    // What it held cannot be read back; it is kept for a look instead of being overwritten by the next flush.
+    const std::string aside = path_ + ".damaged";
+    std::remove(aside.c_str());
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        log("Failed to load user defaults '%s': damaged, kept as '%s'; starting with an empty store.", path_.c_str(),
+            aside.c_str());
+    } else {
+        log("Failed to load user defaults '%s': damaged, and it cannot be set aside (%s); starting with an empty store.",
+            path_.c_str(), std::strerror(errno));
     }
 }
 

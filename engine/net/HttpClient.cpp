@@ -39,6 +39,7 @@ struct HttpClient::Transfer {
     std::chrono::steady_clock::time_point lastActivity;
     bool stalled = false;
     bool tooLarge = false;
+    bool headerTooLarge = false;
 
     // Results, written by the worker before the completion is posted.
     CURLcode result = CURLE_OK;
@@ -67,7 +68,7 @@ size_t appendHeader(char* data, size_t size, size_t count, void* userdata)
     auto* t = static_cast<HttpClient::Transfer*>(userdata);
     const size_t n = size * count;
     if (t->responseHeader.size() + n > HttpLimits::kMaxHeaderBytes) {
-        t->tooLarge = true;
+        t->headerTooLarge = true;
         return 0;
     }
     t->responseHeader.insert(t->responseHeader.end(), data, data + n);
@@ -293,6 +294,10 @@ void HttpClient::workerLoop()
         if (t->stalled) {
             code = CURLE_OPERATION_TIMEDOUT;
             t->error = "nothing moved for " + std::to_string(t->readTimeout) + " s";
+        } else if (t->headerTooLarge) {
+            code = CURLE_FILESIZE_EXCEEDED;
+            t->error = "the header block is larger than " + std::to_string(HttpLimits::kMaxHeaderBytes) + " bytes";
+            t->responseData.clear();
         } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             code = CURLE_FILESIZE_EXCEEDED;
             t->error = "the answer is larger than " + std::to_string(t->maxAnswerBytes) + " bytes";

@@ -69,39 +69,38 @@ bool pngHeader(const unsigned char* data, size_t size, int& width, int& height, 
 struct PngJob {
     const unsigned char* data = nullptr;
     size_t size = 0;
-    size_t pos = 0;
     int maxSide = 0;
+    Image* out = nullptr;
     std::string message;
     std::vector<png_bytep> rows;
+    bool ended = false;
+    // The compressed stream went on after the last row.
+    bool extraData = false;
 };
 
-void pngRead(png_structp png, png_bytep out, size_t count)
-{
-    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    if (count > job->size - job->pos) png_error(png, "truncated data");
-    std::memcpy(out, job->data + job->pos, count);
-    job->pos += count;
-}
-
-void pngError(png_structp png, png_const_charp message)
+[[noreturn]] void pngError(png_structp png, png_const_charp message)
 {
     static_cast<PngJob*>(png_get_error_ptr(png))->message = message ? message : "damaged data";
     png_longjmp(png, 1);
 }
 
-void pngWarning(png_structp, png_const_charp) {}
-
-// Runs under the caller's setjmp, so it holds nothing that needs a destructor: a longjmp skips them.
-void pngDecodeBody(png_structp png, png_infop info, PngJob& job, Image& out)
+void pngWarning(png_structp png, png_const_charp message)
 {
-    png_set_read_fn(png, &job, pngRead);
-    png_set_user_limits(png, png_uint_32(job.maxSide), png_uint_32(job.maxSide));
-    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
-    png_read_info(png, info);
+    // The reader stops inflating at the first byte past the last row and says so in these words; the rest
+    // of the stream is skipped unread, however much it would inflate to.
+    if (message && std::strstr(message, "Extra compress") != nullptr) {
+        static_cast<PngJob*>(png_get_error_ptr(png))->extraData = true;
+    }
+}
+
+// The header is in: transforms set and every row's place made ready.
+void pngInfo(png_structp png, png_infop info)
+{
+    auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
     png_uint_32 w = 0, h = 0;
     int depth = 0, color = 0, interlace = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
-    if (w == 0 || h == 0 || w > png_uint_32(job.maxSide) || h > png_uint_32(job.maxSide)) {
+    if (w == 0 || h == 0 || w > png_uint_32(job->maxSide) || h > png_uint_32(job->maxSide)) {
         png_error(png, "size out of range");
     }
     // Everything becomes 8-bit RGBA.
@@ -112,14 +111,37 @@ void pngDecodeBody(png_structp png, png_infop info, PngJob& job, Image& out)
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout");
-    out.width = int(w);
-    out.height = int(h);
-    out.rgba.resize(size_t(w) * h * 4);
-    job.rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) job.rows[y] = out.rgba.data() + size_t(y) * w * 4;
-    png_read_image(png, job.rows.data());
-    // The rest of the file too: a damaged end is a damaged picture.
-    png_read_end(png, nullptr);
+    job->out->width = int(w);
+    job->out->height = int(h);
+    job->out->rgba.assign(size_t(w) * h * 4, 0);
+    job->rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) job->rows[y] = job->out->rgba.data() + size_t(y) * w * 4;
+}
+
+void pngRow(png_structp png, png_bytep row, png_uint_32 number, int)
+{
+    auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+    // Rows of an interlaced picture come once per pass; a pass that leaves a row alone hands none.
+    if (row && number < job->rows.size()) png_progressive_combine_row(png, job->rows[number], row);
+}
+
+void pngEnd(png_structp png, png_infop)
+{
+    static_cast<PngJob*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Runs under the caller's setjmp, so it holds nothing that needs a destructor: a longjmp skips them.
+// The work is bounded by what is read, not by what the data claims: rows are inflated only as far as the
+// picture's size, compressed text and profiles (which could inflate to gigabytes) are never unpacked, and
+// the rest of the file is only walked through for its chunks and their checksums.
+void pngDecodeBody(png_structp png, png_infop info, PngJob& job)
+{
+    png_set_user_limits(png, png_uint_32(job.maxSide), png_uint_32(job.maxSide));
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    static const png_byte kUnread[] = "iCCP\0zTXt\0iTXt\0tEXt\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnread, int(sizeof(kUnread) / 5));
+    png_set_progressive_read_fn(png, &job, pngInfo, pngRow, pngEnd);
+    png_process_data(png, info, const_cast<png_bytep>(job.data), job.size);
 }
 
 bool decodePng(const unsigned char* data, size_t size, int maxSide, Image& out, std::string* error)
@@ -128,6 +150,7 @@ bool decodePng(const unsigned char* data, size_t size, int maxSide, Image& out, 
     job.data = data;
     job.size = size;
     job.maxSide = maxSide;
+    job.out = &out;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -137,10 +160,19 @@ bool decodePng(const unsigned char* data, size_t size, int maxSide, Image& out, 
     }
     volatile bool ok = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
-        pngDecodeBody(png, info, job, out);
+        pngDecodeBody(png, info, job);
         ok = true;
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    // The whole file must be read to its end: a damaged or missing end is a damaged picture, and so is a
+    // compressed stream that goes on past the last row.
+    if (ok && job.extraData) {
+        ok = false;
+        job.message = "the compressed data goes on after the last row";
+    } else if (ok && !job.ended) {
+        ok = false;
+        job.message = "truncated data";
+    }
     if (!ok) fail(error, "damaged PNG: " + job.message);
     return ok;
 }
@@ -157,6 +189,7 @@ struct JpegError {
 struct JpegProgress {
     jpeg_progress_mgr manager;
     JpegError* error = nullptr;
+    int maxScans = ImageLimits::kMaxJpegScans;
 };
 
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo)
@@ -180,9 +213,9 @@ void jpegProgress(j_common_ptr cinfo)
 {
     auto* progress = reinterpret_cast<JpegProgress*>(cinfo->progress);
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (dinfo->input_scan_number > ImageLimits::kMaxJpegScans) {
-        std::snprintf(progress->error->message, sizeof(progress->error->message), "more than %d scans",
-                      ImageLimits::kMaxJpegScans);
+    if (dinfo->input_scan_number > progress->maxScans) {
+        std::snprintf(progress->error->message, sizeof(progress->error->message),
+                      "more than %d scans for a picture of this size", progress->maxScans);
         std::longjmp(progress->error->jump, 1);
     }
 }
@@ -226,6 +259,9 @@ bool jpegRead(const unsigned char* data, size_t size, int maxSide, int& width, i
     }
     width = int(cinfo.image_width);
     height = int(cinfo.image_height);
+    progress.maxScans = int(std::max<long long>(
+        1, std::min<long long>(ImageLimits::kMaxJpegScans,
+                               ImageLimits::kMaxJpegScanPixels / (static_cast<long long>(width) * height))));
     if (!out) {
         jpeg_destroy_decompress(&cinfo);
         return true;

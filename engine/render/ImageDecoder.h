@@ -29,6 +29,9 @@ struct ImageLimits {
     static constexpr size_t kMaxEncodedBytes = size_t(16) << 20;
     // Most JPEG scans read: progressive pictures with endless scans cost time, not memory.
     static constexpr int kMaxJpegScans = 256;
+    // Each scan of a progressive JPEG is a pass over all of its pixels: scans times pixels stays within this
+    // (a 4096 x 4096 picture may have 64 scans, a real one has about ten).
+    static constexpr long long kMaxJpegScanPixels = 64LL * 4096 * 4096;
 };
 
 enum class ImageFormat { Unknown, Png, Jpeg };

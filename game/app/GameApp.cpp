@@ -6,6 +6,7 @@
 #include "battle/MainGame.h"
 #include "bridge/HostBridge.h"
 #include "bridge/TapjoyX.h"
+#include "common/Cocoa.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
@@ -33,6 +34,7 @@
 #include "store/StoreMenu.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 SceneManager* GameApp::sceneManager = nullptr;
@@ -180,9 +182,9 @@ bool GameApp::applicationDidFinishLaunching()
     // Every change of the balance keeps the mirror current, the first-start gift included.
     inventory->setBalanceChangedCallback(onBalanceChanged);
 
-    // The first-start gift.
-    if (defaults->getBoolForKey(Keys::kStart, Keys::kStartDefault)) {
-        inventory->give(kCurrencyItem, 5);
+    // The first-start gift, given with its record: a store that keeps nothing else (unwritable user defaults)
+    // cannot make it come again, and a gift the currency store refused comes at the next start.
+    if (defaults->getBoolForKey(Keys::kStart, Keys::kStartDefault) && Cocoa::grantOnce(5, Keys::kStart)) {
         defaults->setBoolForKey(Keys::kStart, false);
         defaults->flush();
     }
@@ -202,16 +204,27 @@ bool GameApp::applicationDidFinishLaunching()
         GameData::videoCount = defaults->getIntegerForKey(Keys::kVideoCount, Keys::kVideoCountDefault);
     }
 
-    GameData::specialOffer = defaults->getBoolForKey(Keys::kFacebook, Keys::kFacebookDefault);
+    // What was given or bought is the player's when either store says so: the user defaults, or the record
+    // the currency store kept with the cocoa (the user defaults may have failed to store it).
+    const std::set<std::string> records = Cocoa::records();
+    auto recorded = [&records](const std::string& name) { return records.count(name) != 0; };
+    GameData::specialOffer =
+        defaults->getBoolForKey(Keys::kFacebook, Keys::kFacebookDefault) && !recorded(Keys::kFacebook);
     GameData::referral = defaults->getIntegerForKey(Keys::kReferralNum, Keys::kReferralNumDefault);
     GameData::setReferralId(defaults->getStringForKey(Keys::kReferralId, "").c_str());
-    GameData::showReferral = defaults->getBoolForKey(Keys::kReferralShow, Keys::kReferralShowDefault);
+    GameData::showReferral = defaults->getBoolForKey(Keys::kReferralShow, Keys::kReferralShowDefault) &&
+                             !recorded(Cocoa::kReferralEntry);
     for (int i = 0; i < 3; ++i) {
-        GameData::referral_cocoa[i] = defaults->getBoolForKey(Keys::kReferralCocoa[i], Keys::kReferralCocoaDefault);
+        GameData::referral_cocoa[i] = defaults->getBoolForKey(Keys::kReferralCocoa[i], Keys::kReferralCocoaDefault) ||
+                                      recorded(Keys::kReferralCocoa[i]);
     }
 
     for (int n = 1; n <= GameData::kStatements; ++n) {
         GameData::statementLock[n] = defaults->getIntegerForKey(Keys::unlockStatement(n), Keys::unlockStatementDefault(n));
+        if (GameData::statementLock[n] != kStatementSelected &&
+            GameData::statementLock[n] != kStatementDeselected && recorded(Keys::unlockStatement(n))) {
+            GameData::purchaseStatement(n);
+        }
     }
 
     // Compared as signed 32-bit numbers: a stored time in the future also counts as active.
@@ -223,7 +236,8 @@ bool GameApp::applicationDidFinishLaunching()
     GameData::bDayPass = elapsed < 86400;
 
     for (int n = 1; n <= GameData::kCharacters; ++n) {
-        GameData::charLock[n] = isCharacterAlwaysUnlocked(n) ? 1 : (defaults->getBoolForKey(Keys::unlockChar(n), false) ? 1 : 0);
+        const bool bought = defaults->getBoolForKey(Keys::unlockChar(n), false) || recorded(Keys::unlockChar(n));
+        GameData::charLock[n] = isCharacterAlwaysUnlocked(n) || bought ? 1 : 0;
     }
     engine::log("cocoa = %d", GameData::cocoa);
 

@@ -11,6 +11,7 @@
 #include "engine/io/CurrencyInventory.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/scene/NotificationCenter.h"
+#include "engine/system/MessageBox.h"
 
 #include <jni.h>
 
@@ -138,12 +139,27 @@ JNIEXPORT void JNICALL Java_com_tessaly_facebook_FacebookHelper_sendAccessToken(
     postText("FacebookHelper_getaccesstoken", env, token);
 }
 
-// Offerwall points go straight into the inventory; its balance report updates what the screens show.
+// Offerwall points go straight into the inventory; its balance report updates what the screens show. The
+// host reports them once: points the store refuses now are kept and added when it can take them, and the
+// player is told.
 JNIEXPORT void JNICALL Java_com_vorlaneworks_zantrixmain_TapjoyXBridge_earnedTapPoints(JNIEnv*, jobject,
                                                                                        jint points)
 {
     const int amount = static_cast<int>(points);
-    onEngineThread([amount] { engine::CurrencyInventory::getInstance()->give("currency_cocoa", amount); });
+    onEngineThread([amount] {
+        engine::log("JNI %d", amount);
+        if (amount <= 0) {
+            return;
+        }
+        using Outcome = engine::CurrencyInventory::Outcome;
+        const Outcome outcome = engine::CurrencyInventory::getInstance()->giveKept("currency_cocoa", amount);
+        if (outcome == Outcome::Kept) {
+            engine::messageBox("Your cocoa could not be saved yet.\nIt is added as soon as it can be.", "Information!");
+        } else if (outcome != Outcome::Done) {
+            engine::log("Offerwall points lost: %d cocoa could not be stored or kept.", amount);
+            engine::messageBox("Your cocoa could not be saved.\nPlease try again later.", "Information!");
+        }
+    });
 }
 
 // The ad helper hands itself over once, before any ad view exists. Its references are made global here,

@@ -1,12 +1,12 @@
 #include "menus/ReferralGetMenu.h"
 
+#include "common/Cocoa.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/io/CurrencyInventory.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -84,9 +84,13 @@ void ReferralGetMenu::showNextGet()
         return;
     }
     const Milestone& milestone = kMilestones[next];
-    // Saved before the animation, so an interruption cannot grant it twice.
+    // Saved with its record before the animation, so an interruption cannot grant it twice. A reward the
+    // store refuses stays due for the next start (the player is told), and the game goes on.
+    if (!Cocoa::grantOnce(milestone.cocoa, Keys::kReferralCocoa[next])) {
+        Common::changeScene(9);
+        return;
+    }
     GameData::referral_cocoa[next] = true;
-    CurrencyInventory::getInstance()->give("currency_cocoa", milestone.cocoa);
     UserDefaults* defaults = UserDefaults::getInstance();
     defaults->setBoolForKey(Keys::kReferralCocoa[next], true);
     defaults->flush();

@@ -1,11 +1,11 @@
 #include "menus/ReferralInputMenu.h"
 
+#include "common/Cocoa.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/io/CurrencyInventory.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
@@ -200,12 +200,15 @@ void ReferralInputMenu::onHttpRequestReferCompleted(HttpClient*, HttpResponse* r
     sending_ = false;
     const long status = response ? response->getResponseCode() : -1;
     if (status == 200) {
-        // Granted even when the player closed the scene meanwhile: the service has counted the entry.
+        // Granted even when the player closed the scene meanwhile: the service has counted the entry, so a
+        // reward the store refuses now is kept for later rather than offered again.
+        if (!Cocoa::grantOnce(kReward, Cocoa::kReferralEntry, true)) {
+            return;
+        }
         GameData::showReferral = false;
         UserDefaults* defaults = UserDefaults::getInstance();
         defaults->setBoolForKey(Keys::kReferralShow, false);
         defaults->flush();
-        CurrencyInventory::getInstance()->give("currency_cocoa", kReward);
         if (isRunning()) {
             Common::changeScene(9);
         }

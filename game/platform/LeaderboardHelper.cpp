@@ -188,12 +188,13 @@ void LeaderboardHelper::onGetVersionCompleted(engine::HttpClient*, engine::HttpR
     engine::Ref* data = nullptr;
     if (outcome == FVCSResponse::ErrorNone) {
         rapidjson::Document doc;
-        double version = 0.0;
-        if (!service::parseObject(response, doc, kGetAppVersion) || !service::readDouble(doc, "version", version)) {
+        float version = 0.0f;
+        // A version no float can hold is no version.
+        if (!service::parseObject(response, doc, kGetAppVersion) || !service::readFloat(doc, "version", version)) {
             engine::log("Failed to read the answer of %s: no version.", kGetAppVersion);
             outcome = FVCSResponse::ErrorRequestFailed;
         } else {
-            data = (new VersionData(static_cast<float>(version)))->autorelease();
+            data = (new VersionData(version))->autorelease();
         }
     }
     postNotification(kGetAppVersion, outcome, data, nullptr);

@@ -8,6 +8,9 @@
 #include "platform/Utils.h"
 
 #include <curl/curl.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <cerrno>
 #include <cmath>
@@ -102,12 +105,81 @@ eErrorCode httpOutcome(const engine::HttpResponse* response)
     return code == 200 ? FVCSResponse::ErrorNone : FVCSResponse::ErrorRequestFailed;
 }
 
+namespace {
+
+// Hands the reader's events on to the document, refusing to open a level past the limit.
+class DepthLimitedHandler {
+public:
+    DepthLimitedHandler(rapidjson::Document& doc, int maxDepth) : m_doc(doc), m_maxDepth(maxDepth) {}
+
+    bool Null() { return m_doc.Null(); }
+    bool Bool(bool b) { return m_doc.Bool(b); }
+    bool Int(int i) { return m_doc.Int(i); }
+    bool Uint(unsigned u) { return m_doc.Uint(u); }
+    bool Int64(int64_t i) { return m_doc.Int64(i); }
+    bool Uint64(uint64_t u) { return m_doc.Uint64(u); }
+    bool Double(double d) { return m_doc.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return m_doc.RawNumber(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_doc.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_doc.Key(text, length, copy); }
+    bool StartObject() { return open() && m_doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType members)
+    {
+        --m_depth;
+        return m_doc.EndObject(members);
+    }
+    bool StartArray() { return open() && m_doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements)
+    {
+        --m_depth;
+        return m_doc.EndArray(elements);
+    }
+
+    bool tooDeep() const { return m_tooDeep; }
+
+private:
+    bool open()
+    {
+        if (++m_depth <= m_maxDepth) return true;
+        m_tooDeep = true;
+        return false;
+    }
+
+    rapidjson::Document& m_doc;
+    int m_maxDepth;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+};
+
+} // namespace
+
+bool parseJson(const char* text, size_t size, rapidjson::Document& doc, const char* what)
+{
+    doc.SetNull();
+    DepthLimitedHandler handler(doc, kMaxJsonDepth);
+    bool parsed = false;
+    // The iterative reader keeps its own stack on the heap; the handler bounds how deep it may grow.
+    auto generator = [&](rapidjson::Document&) {
+        rapidjson::MemoryStream bytes(text ? text : "", text ? size : 0);
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+        rapidjson::Reader reader;
+        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(in, handler).IsError();
+        return parsed;
+    };
+    doc.Populate(generator);
+    if (handler.tooDeep()) {
+        engine::log("Failed to read the answer of %s: it nests deeper than %d levels.", what, kMaxJsonDepth);
+    }
+    if (!parsed) {
+        doc.SetNull();
+    }
+    return parsed;
+}
+
 bool parseObject(const engine::HttpResponse* response, rapidjson::Document& doc, const char* what)
 {
     const std::vector<char>& body = response->getResponseData();
-    std::string text(body.begin(), body.end());
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!parseJson(body.data(), body.size(), doc, what) || !doc.IsObject()) {
         engine::log("Failed to read the answer of %s: not a JSON object.", what);
         doc.SetObject();
         return false;
@@ -153,6 +225,16 @@ bool readDouble(const rapidjson::Value& object, const char* name, double& out)
         return false;
     }
     out = parsed;
+    return true;
+}
+
+bool readFloat(const rapidjson::Value& object, const char* name, float& out)
+{
+    double value = 0.0;
+    if (!readDouble(object, name, value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    out = static_cast<float>(value);
     return true;
 }
 

@@ -67,6 +67,14 @@ void send(const std::string& url, engine::HttpRequest::Type type, const std::str
 // The outcome decided by the HTTP status alone: no answer, another status than 200, or ErrorNone for 200.
 eErrorCode httpOutcome(const engine::HttpResponse* response);
 
+// Deeper than any answer of the services ever nests; what nests deeper is refused before it is read.
+constexpr int kMaxJsonDepth = 64;
+
+// Parses JSON text into doc without recursing, so no answer can exhaust the stack: nesting deeper than
+// kMaxJsonDepth is refused with a log line naming what. False (doc null) when the text is not JSON or nests
+// too deep.
+bool parseJson(const char* text, size_t size, rapidjson::Document& doc, const char* what);
+
 // Parses the answer body into doc. False (and a log line naming what) when it is not a JSON object.
 bool parseObject(const engine::HttpResponse* response, rapidjson::Document& doc, const char* what);
 
@@ -77,6 +85,8 @@ eErrorCode statusOutcome(const engine::HttpResponse* response, rapidjson::Docume
 // A member written as decimal text (or as a JSON number). False when missing or not a number.
 bool readDouble(const rapidjson::Value& object, const char* name, double& out);
 bool readInt(const rapidjson::Value& object, const char* name, int& out);
+// As readDouble, for a value kept as a 32-bit float: false also when it lies beyond the float's range.
+bool readFloat(const rapidjson::Value& object, const char* name, float& out);
 // A text member. False when missing or not a string.
 bool readText(const rapidjson::Value& object, const char* name, std::string& out);
 

@@ -20,6 +20,20 @@ void resetServiceSettings()
     settings() = ServiceSettings();
 }
 
+void pointServicesAt(const std::string& address, int port)
+{
+    ServiceSettings& s = settings();
+    const std::string http = "http://" + address + ":" + std::to_string(port);
+    s.platformHost = address;
+    s.platformHttpPort = port;
+    s.platformHttpsPort = port + 1;
+    s.analyticsHost = address;
+    s.analyticsPort = port;
+    s.itemDataService = http;
+    s.referralService = http;
+    s.geolocationUrl = http + "/json";
+}
+
 std::string platformServiceBase()
 {
     return "http://" + settings().platformHost + ":" + std::to_string(settings().platformHttpPort);

@@ -54,6 +54,9 @@ struct ServiceSettings {
 ServiceSettings& serviceSettings();
 // Back to the build's values.
 void resetServiceSettings();
+// Every service of the maker at one address (a local test server): the platform's HTTP services, the
+// analytics, shop item, referral and geolocation services on port, the platform's HTTPS services on port + 1.
+void pointServicesAt(const std::string& address, int port);
 
 // "http://<platform host>:<http port>"
 std::string platformServiceBase();

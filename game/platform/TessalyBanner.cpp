@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "bridge/HostBridge.h"
+#include "common/Cocoa.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/net/HttpClient.h"
@@ -37,7 +37,6 @@ constexpr int kRequestTimeout = 5;
 // A banner's request ends within this, however slowly its server drips.
 constexpr int kTransferTimeout = 10;
 constexpr int kStatementPrice = 3;
-constexpr const char* kCurrencyItem = "currency_cocoa";
 
 engine::Sprite* spriteFromBytes(const unsigned char* data, size_t size)
 {
@@ -410,8 +409,15 @@ void storeReceiveItem(const std::string& item)
         engine::log("not enough cocoa for %s", item.c_str());
         return;
     }
-    if (price > 0 && !engine::CurrencyInventory::getInstance()->take(kCurrencyItem, price)) {
-        return;
+    // Paid only together with the record of what it bought: a store that keeps nothing else still has it.
+    if (price > 0) {
+        const Cocoa::Purchase paid = Cocoa::buy(price, c != 0 ? Keys::unlockChar(c) : Keys::unlockStatement(s));
+        if (paid == Cocoa::Purchase::TooLittle) {
+            engine::log("not enough cocoa for %s", item.c_str());
+        }
+        if (paid == Cocoa::Purchase::TooLittle || paid == Cocoa::Purchase::NotSaved) {
+            return;
+        }
     }
     auto* defaults = engine::UserDefaults::getInstance();
     if (c != 0) {

@@ -18,6 +18,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
+#include "platform/ServiceRequest.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TessalyBanner.h"
 #include "platform/Utils.h"
@@ -153,10 +154,7 @@ void TessalyEvent::onHttpRequestEventCompleted(engine::HttpClient*, engine::Http
 
     const std::vector<char>& body = response->getResponseData();
     rapidjson::Document list;
-    if (!body.empty()) {
-        list.Parse(body.data(), body.size());
-    }
-    if (body.empty() || list.HasParseError()) {
+    if (body.empty() || !service::parseJson(body.data(), body.size(), list, "the event list")) {
         engine::log("event list does not parse");
         setSkip(0, true);
         return;

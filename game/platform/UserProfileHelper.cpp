@@ -212,7 +212,7 @@ void UserProfileHelper::complete(engine::HttpResponse* response, const char* not
     engine::Ref* data = nullptr;
     if (outcome == FVCSResponse::ErrorNone) {
         rapidjson::Document doc;
-        double value = 0.0;
+        float value = 0.0f;
         switch (answer) {
         case StatusOnly:
         case StatusProfileZero:
@@ -221,7 +221,7 @@ void UserProfileHelper::complete(engine::HttpResponse* response, const char* not
         case StatusGameValue:
             outcome = service::statusOutcome(response, doc, notification);
             if (outcome == FVCSResponse::ErrorNone && (answer == StatusProfileValue || answer == StatusGameValue) &&
-                !service::readDouble(doc, "value", value)) {
+                !service::readFloat(doc, "value", value)) {
                 engine::log("Failed to read the answer of %s: no value.", notification);
                 outcome = FVCSResponse::ErrorRequestFailed;
             }
@@ -229,15 +229,15 @@ void UserProfileHelper::complete(engine::HttpResponse* response, const char* not
         case ValueGame:
             // Any answer counts; a value that cannot be read is none waiting.
             service::parseObject(response, doc, notification);
-            if (!service::readDouble(doc, "value", value)) {
-                value = 0.0;
+            if (!service::readFloat(doc, "value", value)) {
+                value = 0.0f;
             }
             break;
         default:
             break;
         }
         if (outcome == FVCSResponse::ErrorNone) {
-            auto f = static_cast<float>(value);
+            const float f = value;
             switch (answer) {
             case StatusProfileZero:
             case StatusProfileValue:

@@ -16,6 +16,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
+#include "platform/ServiceRequest.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TessalyBanner.h"
 #include "platform/Utils.h"
@@ -159,10 +160,8 @@ void VorlaneBannerScene::onHttpRequestImpressionCompleted(engine::HttpClient*, e
     closed_ = true;
     const std::vector<char>& body = response->getResponseData();
     rapidjson::Document answer;
-    if (!body.empty()) {
-        answer.Parse(body.data(), body.size());
-    }
-    if (body.empty() || answer.HasParseError() || !answer.IsObject()) {
+    if (body.empty() || !Tessaly::service::parseJson(body.data(), body.size(), answer, "the banner impression") ||
+        !answer.IsObject()) {
         engine::log("banner answer does not parse");
         return;
     }

@@ -6,6 +6,7 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/NotificationCenter.h"
+#include "platform/ServiceRequest.h"
 #include "platform/ServiceSettings.h"
 #include "store/FVCSResponse.h"
 #include "store/ShopItem.h"
@@ -118,8 +119,7 @@ void FVCSHelper::onHttpRequestGetShopItemsCompleted(engine::HttpClient*, engine:
         engine::log("data %s", body.c_str());
         list = engine::RefArray::create();
         rapidjson::Document doc;
-        doc.Parse(body.c_str(), body.size());
-        if (!doc.HasParseError() && doc.IsObject()) {
+        if (Tessaly::service::parseJson(body.data(), body.size(), doc, "the shop items") && doc.IsObject()) {
             auto items = doc.FindMember("items");
             if (items != doc.MemberEnd() && items->value.IsArray()) {
                 for (const rapidjson::Value& entry : items->value.GetArray()) {

@@ -2,6 +2,7 @@
 #include "store/StoreMenu.h"
 
 #include "bridge/HostBridge.h"
+#include "common/Cocoa.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
@@ -10,7 +11,6 @@
 #include "common/UserDefaultKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/io/CurrencyInventory.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
@@ -281,9 +281,14 @@ void StoreMenu::menuCharOKCallback(Node* alert)
         return;
     }
     const int price = GameData::charPrice[n];
-    // The balance may have changed while the question was open: nothing is unlocked unless it is paid.
-    if (price < 0 || (price > 0 && !CurrencyInventory::getInstance()->take(kCurrencyItem, price))) {
+    // The balance may have changed while the question was open: nothing is unlocked unless it is paid, and
+    // nothing is paid unless the unlock is stored with it.
+    const Cocoa::Purchase paid = price > 0 ? Cocoa::buy(price, Keys::unlockChar(n)) : Cocoa::Purchase::Paid;
+    if (price < 0 || paid == Cocoa::Purchase::TooLittle) {
         showNotEnoughCocoa(alert->getTag());
+        return;
+    }
+    if (paid == Cocoa::Purchase::NotSaved) {
         return;
     }
     GameData::charLock[n] = 1;

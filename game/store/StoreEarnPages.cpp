@@ -2,6 +2,7 @@
 #include "store/StoreMenu.h"
 
 #include "bridge/HostBridge.h"
+#include "common/Cocoa.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
@@ -9,7 +10,6 @@
 #include "common/UserDefaultKeys.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/io/CurrencyInventory.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
@@ -96,9 +96,12 @@ void StoreMenu::fackbookCallback(Ref*)
         return;
     }
     Tessaly::openURL(ZX_SOCIAL_PAGE_URL);
+    // The offer goes only with its cocoa stored; refused, it stays for another try (the player is told).
+    if (!Cocoa::grantOnce(3, Keys::kFacebook)) {
+        return;
+    }
     GameData::specialOffer = false;
     Tessaly::logEvent("SpecialOffer", 1);
-    CurrencyInventory::getInstance()->give(kCurrencyItem, 3);
     UserDefaults::getInstance()->setBoolForKey(Keys::kFacebook, false);
     flushDefaults();
     page_ = kPageMain;
@@ -134,7 +137,7 @@ void StoreMenu::videoDone(Ref*)
 {
     engine::log("Store video done");
     if (Common::isRewardCocoa == 1) {
-        CurrencyInventory::getInstance()->give(kCurrencyItem, 1);
+        Cocoa::grant(1);
         return;
     }
     Sound::playBGM("normal");

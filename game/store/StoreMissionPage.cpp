@@ -2,13 +2,13 @@
 #include "store/StoreMenu.h"
 
 #include "bridge/HostBridge.h"
+#include "common/Cocoa.h"
 #include "common/Common.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
 #include "common/StaticData.h"
 #include "common/TextFormat.h"
 #include "common/UserDefaultKeys.h"
-#include "engine/io/CurrencyInventory.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
@@ -101,8 +101,12 @@ void StoreMenu::menuStatementOKCallback(Node* alert)
         return;
     }
     Tessaly::logEvent("UnlockStatement", m);
-    if (!CurrencyInventory::getInstance()->take(kCurrencyItem, kMissionPrice)) {
+    const Cocoa::Purchase paid = Cocoa::buy(kMissionPrice, Keys::unlockStatement(m));
+    if (paid == Cocoa::Purchase::TooLittle) {
         showNotEnoughCocoa(alert->getTag());
+        return;
+    }
+    if (paid == Cocoa::Purchase::NotSaved) {
         return;
     }
     GameData::purchaseStatement(m);

@@ -21,6 +21,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +79,7 @@ static void settleBackgroundWork()
 
 void GameFixture::TearDown()
 {
+    unlockCurrencyStore();
     settleBackgroundWork();
     engine::Director::getInstance()->resetForTests();
     settleBackgroundWork();
@@ -92,6 +95,32 @@ void GameFixture::TearDown()
     engine::setLogSink(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(writablePath_, ignored);
+}
+
+void GameFixture::lockCurrencyStore()
+{
+    unlockCurrencyStore();
+    // The store exists (and has its tables) before another process can lock it.
+    engine::CurrencyInventory::getInstance()->balance("currency_cocoa");
+    const std::string path = writablePath_ + engine::CurrencyInventory::fileName();
+    ASSERT_EQ(sqlite3_open(path.c_str(), &storeLock_), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(storeLock_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+void GameFixture::unlockCurrencyStore()
+{
+    if (!storeLock_) return;
+    sqlite3_exec(storeLock_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(storeLock_);
+    storeLock_ = nullptr;
+}
+
+void GameFixture::makeUserDefaultsUnwritable()
+{
+    const std::string path = writablePath_ + engine::UserDefaults::fileName();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    ASSERT_TRUE(std::filesystem::create_directory(path));
 }
 
 void GameFixture::setTime(double epochSeconds, const std::string& zone)

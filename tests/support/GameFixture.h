@@ -14,6 +14,7 @@ class Node;
 class Scene;
 }
 class GameApp;
+struct sqlite3;
 
 namespace zxtest {
 
@@ -66,7 +67,16 @@ protected:
 
     std::string writablePath() const { return writablePath_; }
 
+    // Another process's write lock on the currency store: until unlockCurrencyStore(), every change (and
+    // read) of the game's waits for the store's busy time-out and is then refused.
+    void lockCurrencyStore();
+    void unlockCurrencyStore();
+    // The user defaults' file replaced by a folder: flushes fail (changes stay in memory), and the next
+    // process starts from an empty store.
+    void makeUserDefaultsUnwritable();
+
 private:
+    sqlite3* storeLock_ = nullptr;
     std::string writablePath_;
     std::shared_ptr<std::vector<std::string>> logLines_;
     std::unique_ptr<GameApp> app_;

@@ -203,3 +203,34 @@ TEST_F(AnimationTest, OutOfRangeNumbersInArmatureDataAreClamped)
     EXPECT_FLOAT_EQ(data->bones[1].rest.x, -1e6f);
     EXPECT_FLOAT_EQ(data->bones[1].rest.y, 0.f);
 }
+
+// A chain of bones each the parent of the next nests the armature's nodes as deep as the file likes: past a
+// limit the bones are left out (logged), so nothing that walks the nodes can run out of stack.
+TEST_F(AnimationTest, BonesNestedPastTheLimitAreLeftOut)
+{
+    ValueArray bones;
+    const int chain = 100000;
+    for (int i = 0; i < chain; ++i) {
+        ValueDict bone;
+        bone.set("name", Value("b" + std::to_string(i)));
+        if (i > 0) bone.set("parent", Value("b" + std::to_string(i - 1)));
+        bone.set("frame", Value("f0.png"));
+        bone.set("x", Value(1.0));
+        bones.push_back(Value(std::move(bone)));
+    }
+    ValueDict snake;
+    snake.set("bones", Value(std::move(bones)));
+    ValueDict armatures;
+    armatures.set("snake", Value(std::move(snake)));
+    ValueDict file;
+    file.set("armatures", Value(std::move(armatures)));
+    ASSERT_EQ(ArmatureDataManager::getInstance()->addArmatureData(file), 1);
+    Armature* armature = Armature::create("snake");
+    ASSERT_NE(armature, nullptr);
+    scene()->addChild(armature);
+    frames(2);
+    EXPECT_NE(armature->getBone("b63"), nullptr) << "64 levels are kept";
+    EXPECT_EQ(armature->getBone("b64"), nullptr);
+    EXPECT_EQ(armature->getBone("b99999"), nullptr) << "and nothing below the cut comes back higher up";
+    armature->removeFromParent();
+}

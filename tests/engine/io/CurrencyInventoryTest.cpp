@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <iterator>
+
+#include <unistd.h>
 
 using engine::CurrencyInventory;
 using iotest::IoTest;
@@ -196,4 +199,95 @@ TEST_F(CurrencyInventoryTest, TamperedOrDamagedStoresAreRepairedWithOneLogLineAn
         EXPECT_TRUE(takeLogs().empty()) << "repaired once, then a store like any other";
         EXPECT_EQ(fs::exists(path + ".damaged"), c.sql.empty() || c.futureFormat || c.damagedIndex);
     }
+}
+
+// A change with a record is made once, with its record, and a refused one stores neither.
+TEST_F(CurrencyInventoryTest, ChangesWithARecordHappenOnceAndOnlyTogetherWithIt)
+{
+    using Outcome = CurrencyInventory::Outcome;
+    std::vector<int> reports;
+    inventory()->setBalanceChangedCallback([&](const std::string&, int balance) { reports.push_back(balance); });
+    EXPECT_EQ(inventory()->giveOnce("coins", 5, "gift"), Outcome::Done);
+    EXPECT_EQ(inventory()->giveOnce("coins", 5, "gift"), Outcome::AlreadyDone);
+    EXPECT_EQ(inventory()->takeOnce("coins", 3, "sword"), Outcome::Done);
+    EXPECT_EQ(inventory()->takeOnce("coins", 3, "sword"), Outcome::AlreadyDone);
+    EXPECT_EQ(inventory()->takeOnce("coins", 9, "castle"), Outcome::Refused);
+    EXPECT_EQ(inventory()->giveOnce("coins", 1, ""), Outcome::Refused);
+    EXPECT_EQ(reports, (std::vector<int>{5, 2}));
+    restart();
+    EXPECT_EQ(inventory()->balance("coins"), 2);
+    EXPECT_TRUE(inventory()->hasRecord("gift"));
+    EXPECT_TRUE(inventory()->hasRecord("sword"));
+    EXPECT_FALSE(inventory()->hasRecord("castle"));
+    EXPECT_EQ(inventory()->giveOnce("coins", 5, "gift"), Outcome::AlreadyDone);
+    EXPECT_EQ(inventory()->balance("coins"), 2);
+}
+
+// The store refuses every change (its file is a folder): a give that must not be lost is kept beside it and
+// added, once, by the first process that finds the store working again.
+TEST_F(CurrencyInventoryTest, GivesKeptWhileTheStoreRefusesAreAddedOnceWhenItWorksAgain)
+{
+    using Outcome = CurrencyInventory::Outcome;
+    const fs::path store = writable_ / CurrencyInventory::fileName();
+    const fs::path kept = writable_ / CurrencyInventory::keptFileName();
+    fs::create_directories(store);
+    EXPECT_EQ(inventory()->giveOnce("coins", 10, "entry", true), Outcome::Kept);
+    EXPECT_EQ(inventory()->giveKept("coins", 1), Outcome::Kept);
+    EXPECT_EQ(inventory()->giveKept("coins", 1), Outcome::Kept);
+    EXPECT_EQ(inventory()->giveOnce("coins", 5, "gift"), Outcome::Failed) << "not asked to be kept";
+    EXPECT_EQ(inventory()->takeOnce("coins", 1, "sword"), Outcome::Failed);
+    EXPECT_EQ(inventory()->balance("coins"), 0);
+    ASSERT_TRUE(fs::exists(kept));
+    std::ifstream in(kept, std::ios::binary);
+    const std::string keptBefore((std::istreambuf_iterator<char>(in)), {});
+
+    fs::remove(store);
+    restart();
+    std::vector<int> reports;
+    inventory()->setBalanceChangedCallback([&](const std::string&, int balance) { reports.push_back(balance); });
+    EXPECT_EQ(inventory()->balance("coins"), 12);
+    EXPECT_EQ(reports, (std::vector<int>{10, 11, 12}));
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_TRUE(inventory()->hasRecord("entry"));
+    EXPECT_EQ(inventory()->giveOnce("coins", 10, "entry", true), Outcome::AlreadyDone);
+
+    // The kept file back as it was (its removal lost in a crash): nothing is added twice.
+    std::ofstream(kept, std::ios::binary) << keptBefore;
+    restart();
+    EXPECT_EQ(inventory()->balance("coins"), 12);
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+// A store that can be read but not written shows its balance and refuses changes with the reason. The check
+// runs in a child without root's right to write anywhere.
+TEST_F(CurrencyInventoryTest, AStoreThatCanOnlyBeReadShowsItsBalanceAndRefusesChanges)
+{
+    ASSERT_TRUE(inventory()->give("coins", 7));
+    restart();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(writable_ / CurrencyInventory::fileName(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(writable_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    auto unprivileged = [this]() {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            std::fprintf(stderr, "cannot drop root\n");
+            std::_Exit(2);
+        }
+        const int shown = inventory()->balance("coins");
+        const bool given = inventory()->give("coins", 1);
+        const bool bought = inventory()->takeOnce("coins", 1, "sword") != CurrencyInventory::Outcome::Failed;
+        bool readOnlyLogged = false;
+        bool meaningless = false;
+        for (const auto& line : takeLogs()) {
+            readOnlyLogged |= line.find("can only be read") != std::string::npos;
+            meaningless |= line.find("not an error") != std::string::npos;
+            std::fprintf(stderr, "log: %s\n", line.c_str());
+        }
+        std::fprintf(stderr, "shown %d given %d bought %d\n", shown, given, bought);
+        std::_Exit(shown == 7 && !given && !bought && readOnlyLogged && !meaningless ? 0 : 1);
+    };
+    EXPECT_EXIT(unprivileged(), ::testing::ExitedWithCode(0), "");
+    fs::permissions(writable_, fs::perms::owner_all);
 }

@@ -79,6 +79,22 @@ TEST_F(FileUtilsTest, WorkingDirectoryIsTheSearchPathWhenNoneIsSet)
     EXPECT_EQ(text, "in 2048");
 }
 
+// Full paths are absolute whatever the search path, so one found through a relative folder reads back (a
+// relative resource folder once lost every picture loaded by its full path, the splash logos first).
+TEST_F(FileUtilsTest, FullPathsFromARelativeSearchPathAreAbsoluteAndReadBack)
+{
+    makeFile("cwd/res/1024/logo.png", "logo");
+    fs::path previous = fs::current_path();
+    fs::current_path(root_);
+    files->setSearchPaths({"cwd/res"});
+    files->setSearchResolutionsOrder({"1024"});
+    const std::string full = files->fullPathForFilename("logo.png");
+    const std::string text = files->getStringFromFile(full);
+    fs::current_path(previous);
+    EXPECT_EQ(full, at("cwd/res/1024/logo.png"));
+    EXPECT_EQ(text, "logo");
+}
+
 TEST_F(FileUtilsTest, NamesThatLeaveTheSearchPathsResolveNothingAndLogOnce)
 {
     makeFile("secret.txt", "secret");

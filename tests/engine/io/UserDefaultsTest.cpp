@@ -3,6 +3,7 @@
 #include "engine/io/PropertyList.h"
 
 #include <climits>
+#include <iterator>
 
 using engine::FileUtils;
 using engine::PropertyList;
@@ -136,19 +137,24 @@ TEST_F(UserDefaultsTest, ValuesOfAnotherTypeConvertLeniently)
     }
 }
 
-TEST_F(UserDefaultsTest, DamagedStoreStartsEmptyWithOneLogLineAndIsReplacedOnFlush)
+// A damaged store is set aside as it is, for a look, and the game starts from an empty one.
+TEST_F(UserDefaultsTest, DamagedStoreIsSetAsideWithOneLogLineAndStartsEmpty)
 {
-    makeFile("writable/UserDefaults.plist", "<plist><dict><key>a</key><integer>1");
+    const std::string damaged = "<plist><dict><key>a</key><integer>1";
+    makeFile("writable/UserDefaults.plist", damaged);
     EXPECT_EQ(defaults()->getIntegerForKey("a", 9), 9);
     std::vector<std::string> logs = takeLogs();
     ASSERT_EQ(logs.size(), 2u); // the reader's reason and the store's consequence
     EXPECT_NE(logs[1].find("Failed to load user defaults"), std::string::npos);
+    EXPECT_NE(logs[1].find("UserDefaults.plist.damaged"), std::string::npos) << logs[1];
 
     defaults()->setIntegerForKey("a", 2);
     ASSERT_TRUE(defaults()->flush());
     restart();
     EXPECT_EQ(defaults()->getIntegerForKey("a"), 2);
     EXPECT_TRUE(takeLogs().empty());
+    std::ifstream aside(writable_ / "UserDefaults.plist.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
 }
 
 TEST_F(UserDefaultsTest, FailedFlushKeepsChangesPendingAndTheOldStore)

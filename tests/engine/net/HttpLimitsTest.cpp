@@ -53,6 +53,11 @@ protected:
                 return sink.write(block.data(), block.size());
             });
         });
+        // A header block past any real one: 100 lines of 1 KB.
+        r.Get("/headers", [](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 100; ++i) res.set_header("X-Filler-" + std::to_string(i), std::string(1024, 'h'));
+            res.set_content("{}", "application/json");
+        });
         r.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_param_value("i"), "text/plain");
         });
@@ -169,6 +174,16 @@ TEST_F(HttpLimitsTest, AnAnswerOverItsKindsLimitIsRefused)
         EXPECT_EQ(picture->code, 200) << picture->error;
         EXPECT_EQ(picture->body.size(), kFiveMegabytes);
     }
+}
+
+TEST_F(HttpLimitsTest, AHeaderBlockOverItsLimitIsRefusedNamingThatLimit)
+{
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    timeOne(target.get(), "/headers", HttpRequest::Type::GET);
+    EXPECT_LT(target->code, 0);
+    EXPECT_EQ(target->failure, HttpResponse::Failure::TooLarge);
+    EXPECT_EQ(target->error, "the header block is larger than 65536 bytes");
 }
 
 TEST_F(HttpLimitsTest, FailuresAreLoggedWithoutTheQuery)

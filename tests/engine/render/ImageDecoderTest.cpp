@@ -8,6 +8,8 @@
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture2D.h"
 
+#include <ctime>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,7 @@ TEST(ImageDecoder, RefusesHostileDamagedAndForeignBytesWithAReason)
         {"12000 x 12000 PNG", zxtest::palettePNG(12000), "12000x12000 is larger than 4096x4096", false},
         {"one pixel too wide", zxtest::palettePNG(4097), "4097x4097 is larger than 4096x4096", false},
         {"PNG cut short", cut(png, 30), "damaged PNG", true},
+        {"PNG without its end", cut(png, 12), "damaged PNG: truncated data", true},
         {"PNG with a damaged checksum", badCrc, "damaged PNG", true},
         {"JPEG cut short", cut(jpeg, 12), "damaged JPEG", true},
         {"GIF", bytesOf("GIF89a\x01\x00\x01\x00\x00\x00\x00;"), "not a PNG or JPEG", false},
@@ -116,6 +119,41 @@ TEST(ImageDecoder, RefusesHostileDamagedAndForeignBytesWithAReason)
     std::copy(png.begin(), png.end(), huge.begin());
     EXPECT_FALSE(decodeImage(huge.data(), huge.size(), 4096, image, &error));
     EXPECT_NE(error.find("more than a picture may have"), std::string::npos) << error;
+}
+
+// Small files that cost a careless decoder seconds: rows followed by gigabytes of zeros in the same stream,
+// text that inflates to gigabytes, a large picture in hundreds of scans. The decode stops after the rows,
+// never unpacks text and reads only as many scans as the picture's size allows, so each takes a moment of
+// the decoding thread (the first took 17 s, the second 8 s).
+TEST(ImageDecoder, DecodingWorkIsBoundedWhateverTheDataClaims)
+{
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* refusal;  // null: the picture decodes
+    } cases[] = {
+        {"4096 x 4096 rows, then 8 GiB of zeros in the same stream", zxtest::zeroTailPNG(4096, uint64_t(8) << 30),
+         "damaged PNG: the compressed data goes on after the last row"},
+        {"500 text chunks of 8 MiB each", zxtest::textBombPNG(500), nullptr},
+        {"a 4096 x 4096 JPEG in 253 scans", zxtest::manyScansJPEG(4096),
+         "damaged JPEG: more than 64 scans for a picture of this size"},
+        {"a 1024 x 1024 JPEG in 253 scans", zxtest::manyScansJPEG(1024), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.bytes.size(), ImageLimits::kMaxEncodedBytes);
+        Image image;
+        std::string error;
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        EXPECT_EQ(decodeImage(c.bytes.data(), c.bytes.size(), 4096, image, &error), c.refusal == nullptr) << error;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+        EXPECT_LT(seconds, 2.0) << "of this thread's own time";
+        if (c.refusal) {
+            EXPECT_EQ(error, c.refusal);
+        }
+    }
 }
 
 TEST(ImageDecoder, SideLimitIsTheSmallerOfTheCapAndTheDevice)

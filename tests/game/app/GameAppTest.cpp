@@ -10,8 +10,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Director.h"
+#include "engine/system/MessageBox.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -67,6 +69,36 @@ TEST_F(GameAppTest, FirstLaunchGivesFiveCocoaOnlyOnce)
     launchApp();
     EXPECT_EQ(balance(), 5);
     EXPECT_EQ(GameData::cocoa, 5);
+}
+
+// The gift is recorded with its cocoa: user defaults that cannot be written (their file a folder) do not make
+// it come again, and a gift the currency store refuses (locked by another process) comes at the next start.
+TEST_F(GameAppTest, TheFirstStartGiftComesOnceWhicheverStoreFails)
+{
+    makeUserDefaultsUnwritable();
+    launchApp();
+    EXPECT_EQ(balance(), 5);
+    for (int launch = 0; launch < 2; ++launch) {
+        restartProcess();
+        launchApp();
+        EXPECT_EQ(balance(), 5) << "launch " << launch + 2;
+        EXPECT_EQ(GameData::cocoa, 5);
+    }
+
+    std::filesystem::remove(writablePath() + engine::UserDefaults::fileName());
+    std::filesystem::remove(writablePath() + engine::CurrencyInventory::fileName());
+    restartProcess();
+    lockCurrencyStore();
+    engine::MessageBox::clearShownMessages();
+    launchApp();
+    EXPECT_TRUE(defaults().getBoolForKey("start", true)) << "still to come";
+    ASSERT_EQ(engine::MessageBox::getShownMessages().size(), 1u);
+    EXPECT_NE(engine::MessageBox::getShownMessages()[0].text.find("could not be saved"), std::string::npos);
+    unlockCurrencyStore();
+    restartProcess();
+    launchApp();
+    EXPECT_EQ(balance(), 5);
+    EXPECT_FALSE(defaults().getBoolForKey("start", true));
 }
 
 TEST_F(GameAppTest, CocoaMirrorFollowsLaterBalanceChanges)

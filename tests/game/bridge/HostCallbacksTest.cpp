@@ -7,6 +7,7 @@
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/TestJvm.h"
 #include "engine/scene/NotificationCenter.h"
+#include "engine/system/MessageBox.h"
 #include "game/bridge/HostRecord.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,19 @@ TEST_F(HostCallbacks, TapPointsGoIntoTheCurrencyInventory)
     // The balance is stored, not just held.
     inventory->resetForTests();
     EXPECT_EQ(inventory->balance("currency_cocoa"), 35);
+
+    // The host reports points once: a store that refuses them (a folder in its place) does not lose them.
+    const fs::path store = fs::path(pattern) / engine::CurrencyInventory::fileName();
+    inventory->resetForTests();
+    fs::rename(store, store.string() + ".moved");
+    fs::create_directory(store);
+    engine::MessageBox::clearShownMessages();
+    zxtest::fireCallback("earnedTapPoints", nullptr, 7);
+    EXPECT_EQ(engine::MessageBox::getShownMessages().size(), 1u) << "the player is told";
+    fs::remove(store);
+    fs::rename(store.string() + ".moved", store);
+    inventory->resetForTests();
+    EXPECT_EQ(inventory->balance("currency_cocoa"), 42);
 
     inventory->resetForTests();
     engine::FileUtils::getInstance()->setWritablePath("");

@@ -10,6 +10,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/system/MessageBox.h"
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/MenuItem.h"
@@ -240,6 +241,43 @@ TEST_F(ReferralTest, MilestoneRewardsComeOneAfterAnotherAndOnlyOnce)
     GameData::referral = 5;
     EXPECT_FALSE(ReferralGetMenu::haveMore());
     EXPECT_EQ(GameData::cocoa, 20);
+}
+
+// The currency store refuses (locked by another process). A milestone is not marked granted: the game goes
+// on and the reward comes at the next start. An accepted entry, which the service has counted, is kept and
+// added once the store works again; the entry is not offered again.
+TEST_F(ReferralTest, RewardsTheCurrencyStoreRefusesAreNotMarkedGivenAndTheCountedEntryIsKept)
+{
+    setBalance(0);
+    GameData::referral = 1;
+    lockCurrencyStore();
+    MessageBox::clearShownMessages();
+    enterScene(8, 0.1f);
+    EXPECT_FALSE(GameData::referral_cocoa[0]);
+    EXPECT_FALSE(UserDefaults::getInstance()->getBoolForKey("referral_cocoa1", false));
+    EXPECT_EQ(MessageBox::getShownMessages().size(), 1u);
+    frames(2);
+    EXPECT_EQ(standInOnStage(), 9);
+
+    GameData::setReferralId("555000111");
+    enterScene(7, 0.3f);
+    typeId("123456789");
+    submit();
+    waitForAnswers();
+    EXPECT_FALSE(GameData::showReferral);
+    EXPECT_EQ(standInOnStage(), 9);
+    ASSERT_EQ(MessageBox::getShownMessages().size(), 2u);
+    EXPECT_NE(MessageBox::getShownMessages()[1].text.find("added as soon as it can be"), std::string::npos);
+    unlockCurrencyStore();
+
+    relaunch();
+    GameData::referral = 1;
+    EXPECT_EQ(GameData::cocoa, 10) << "the kept entry reward";
+    EXPECT_FALSE(GameData::showReferral);
+    ASSERT_TRUE(ReferralGetMenu::haveMore());
+    enterScene(8, 0.1f);
+    EXPECT_EQ(balance(), 15);
+    EXPECT_TRUE(UserDefaults::getInstance()->getBoolForKey("referral_cocoa1", false));
 }
 
 TEST_F(ReferralTest, RewardsSceneWithNothingDueGoesStraightOnAndItsBackKeyQuits)

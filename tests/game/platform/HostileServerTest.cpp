@@ -120,6 +120,8 @@ TEST_F(HostileServerTest, PicturesThatAttackTheDecoderAreRefusedAndNeverCached)
         {"huffman.jpg", truncatedHuffmanJPEG()},
         {"crafted.jpg", oversizedHuffmanJPEG()},
         {"huge.png", palettePNG(12000)},
+        // Rows followed by 1 GiB of zeros in the same stream (1.4 MB): seconds of inflating, once.
+        {"bomb.png", zeroTailPNG(4096, uint64_t(1) << 30)},
         {"answer.png", std::vector<unsigned char>({'{', '"', 's', 't', 'a', 't', 'u', 's', '"', ':', '0', '}'})},
     };
     for (const auto& picture : pictures) {

@@ -209,6 +209,9 @@ TEST_F(LeaderboardService, VersionAnswers)
         {200, R"({"version":"1.6"})", FVCSResponse::ErrorNone, 1.6f},
         {200, R"({"other":"1.6"})", FVCSResponse::ErrorRequestFailed, -1},
         {200, R"({"version":"soon"})", FVCSResponse::ErrorRequestFailed, -1},
+        // Numbers no float holds are no version (and are never converted into one).
+        {200, R"({"version":"1e308"})", FVCSResponse::ErrorRequestFailed, -1},
+        {200, R"({"version":-1e300})", FVCSResponse::ErrorRequestFailed, -1},
         {200, "1.6", FVCSResponse::ErrorRequestFailed, -1},
         {500, R"({"version":"2.0"})", FVCSResponse::ErrorRequestFailed, -1},
     };

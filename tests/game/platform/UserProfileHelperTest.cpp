@@ -109,11 +109,14 @@ TEST_F(UserProfileService, AnswersBecomeOutcomesAndData)
         std::function<void(UserProfileHelper*)> send;
         const char* notification;
         int status;
-        const char* body;
+        std::string body;
         int code;
         Kind kind;
         float value;
     };
+    // An answer nested 20,000 levels deep (40 KB) used to exhaust the main thread's stack as it was read.
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    const std::string deepest = R"({"status":"0","x":)" + std::string(63, '[') + std::string(63, ']') + "}";
     const Case cases[] = {
         {"registered", [](UserProfileHelper* h) { h->initUserRequest(); }, "UserProfileHelper_inituser", 200,
          R"({"status":"0"})", FVCSResponse::ErrorNone, None, 0},
@@ -126,6 +129,10 @@ TEST_F(UserProfileService, AnswersBecomeOutcomesAndData)
          "<html>oops</html>", FVCSResponse::ErrorRequestFailed, None, 0},
         {"no status", [](UserProfileHelper* h) { h->initUserRequest(); }, "UserProfileHelper_inituser", 200,
          R"({"value":"1"})", FVCSResponse::ErrorRequestFailed, None, 0},
+        {"nested 20,000 deep", [](UserProfileHelper* h) { h->initUserRequest(); }, "UserProfileHelper_inituser", 200,
+         deep, FVCSResponse::ErrorRequestFailed, None, 0},
+        {"nested as deep as allowed", [](UserProfileHelper* h) { h->initUserRequest(); },
+         "UserProfileHelper_inituser", 200, deepest, FVCSResponse::ErrorNone, None, 0},
         {"profile created", [](UserProfileHelper* h) { h->initProfileRequest("cocoa"); }, "UserProfileHelper_profile",
          200, R"({"status":"0","value":"9"})", FVCSResponse::ErrorNone, Profile, 0},
         {"balance", [](UserProfileHelper* h) { h->getUserProfileRequest("cocoa"); },
@@ -135,6 +142,9 @@ TEST_F(UserProfileService, AnswersBecomeOutcomesAndData)
          "UserProfileHelper_getuserprofile", 200, R"({"status":"0"})", FVCSResponse::ErrorRequestFailed, None, 0},
         {"game value", [](UserProfileHelper* h) { h->getUserGameDataRequest("k"); }, "UserProfileHelper_getgamedata",
          200, R"({"status":"0","value":"12.5"})", FVCSResponse::ErrorNone, Game, 12.5f},
+        {"game value beyond a float", [](UserProfileHelper* h) { h->getUserGameDataRequest("k"); },
+         "UserProfileHelper_getgamedata", 200, R"({"status":"0","value":"1e308"})", FVCSResponse::ErrorRequestFailed,
+         None, 0},
         {"game value refused", [](UserProfileHelper* h) { h->getUserGameDataRequest("k"); },
          "UserProfileHelper_getgamedata", 200, R"({"status":"1","value":"12.5"})", FVCSResponse::ErrorStatus, None, 0},
         {"set data", [](UserProfileHelper* h) { h->updateUserGameDataRequest("k", 1); },
@@ -180,6 +190,7 @@ TEST_F(UserProfileService, AnswersBecomeOutcomesAndData)
             break;
         }
     }
+    EXPECT_EQ(countLogged("Failed to read the answer of UserProfileHelper_inituser: it nests deeper than 64 levels."), 1);
 }
 
 TEST_F(UserProfileService, AnUnreachableHostIsNoResponse)

@@ -11,6 +11,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
+#include "engine/system/MessageBox.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -262,6 +263,60 @@ TEST_F(StoreMenuTest, BuyingACharacterTakesItsPriceAndIsKeptAcrossARestart)
     EXPECT_EQ(GameData::cocoa, 0);
 }
 
+// User defaults that cannot be written (their file a folder) lose nothing bought: the unlock is recorded with
+// the cocoa, and the next process reads it from there.
+TEST_F(StoreMenuTest, PurchasesAreKeptWhenTheUserDefaultsCannotBeWritten)
+{
+    lockOnly({7});
+    setBalance(11);
+    makeUserDefaultsUnwritable();
+    enterScene(4);
+    openCharacters();
+    tap(Vec2(W / 2, H / 2 - 200));
+    tapAlert(AlertLayer::kOkTag);
+    EXPECT_EQ(GameData::charLock[7], 1);
+    store()->backCallback(nullptr);
+    frames(20);
+    openPage(W / 2 + 300, H / 2 + 120);
+    ASSERT_EQ(store()->getPage(), StoreMenu::kPageMissions);
+    tap(Vec2(W / 2 - 300, H / 2 + 270));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->getTag(), StoreMenu::kItemTagBase + 7);
+    tapAlert(AlertLayer::kOkTag);
+    EXPECT_EQ(balance(), 0);
+
+    relaunch();
+    EXPECT_EQ(GameData::charLock[7], 1);
+    EXPECT_EQ(GameData::statementLock[7], 1);
+    EXPECT_EQ(GameData::cocoa, 0);
+    EXPECT_EQ(UserDefaults::getInstance()->getIntegerForKey("unlock_statement_7", 0), 0) << "from the records";
+}
+
+// A currency store that refuses (locked by another process) takes nothing and unlocks nothing, and the
+// player is told; once it works again the same purchase goes through.
+TEST_F(StoreMenuTest, APurchaseTheCurrencyStoreRefusesUnlocksNothing)
+{
+    lockOnly({7});
+    setBalance(8);
+    enterScene(4);
+    openCharacters();
+    tap(Vec2(W / 2, H / 2 - 200));
+    lockCurrencyStore();
+    MessageBox::clearShownMessages();
+    tapAlert(AlertLayer::kOkTag);
+    EXPECT_EQ(GameData::charLock[7], 0);
+    EXPECT_FALSE(UserDefaults::getInstance()->getBoolForKey("unlock_char_7", false));
+    ASSERT_EQ(MessageBox::getShownMessages().size(), 1u);
+    EXPECT_NE(MessageBox::getShownMessages()[0].text.find("Nothing was taken"), std::string::npos);
+    unlockCurrencyStore();
+    EXPECT_EQ(balance(), 8);
+
+    tap(Vec2(W / 2, H / 2 - 200));
+    tapAlert(AlertLayer::kOkTag);
+    EXPECT_EQ(GameData::charLock[7], 1);
+    EXPECT_EQ(balance(), 0);
+}
+
 TEST_F(StoreMenuTest, TooLittleCocoaOffersTheCocoaPageAndTakesNothing)
 {
     lockOnly({7});
@@ -388,6 +443,38 @@ TEST_F(StoreMenuTest, SocialPageRewardIsGivenOnce)
     relaunch();
     EXPECT_FALSE(GameData::specialOffer);
     EXPECT_EQ(GameData::cocoa, 3);
+}
+
+// Rewards while the currency store refuses (locked by another process): the social reward stays on offer
+// and a watched video's cocoa is kept; each comes once, and the player is told each time.
+TEST_F(StoreMenuTest, RewardsTheCurrencyStoreRefusesAreNeitherMarkedGivenNorLost)
+{
+    setBalance(0);
+    enterScene(4);
+    openSpecial();
+    const float rowX = W / 2 - 520;
+    lockCurrencyStore();
+    MessageBox::clearShownMessages();
+    tap(Vec2(rowX + 40, 1224));
+    frames(20);
+    EXPECT_TRUE(GameData::specialOffer);
+    EXPECT_TRUE(UserDefaults::getInstance()->getBoolForKey("facebook", true));
+    EXPECT_NE(itemAt(rowX, 1224), nullptr) << "the row stays for another try";
+    Common::isRewardCocoa = 1;
+    NotificationCenter::getInstance()->postNotification("reward_unityvideo_callback");
+    ASSERT_EQ(MessageBox::getShownMessages().size(), 2u);
+    EXPECT_NE(MessageBox::getShownMessages()[0].text.find("could not be saved."), std::string::npos);
+    EXPECT_NE(MessageBox::getShownMessages()[1].text.find("added as soon as it can be"), std::string::npos);
+    unlockCurrencyStore();
+
+    tap(Vec2(rowX + 40, 1224));
+    frames(20);
+    EXPECT_FALSE(GameData::specialOffer);
+    EXPECT_EQ(balance(), 4) << "the social reward and the kept video";
+    EXPECT_EQ(GameData::cocoa, 4);
+    relaunch();
+    EXPECT_FALSE(GameData::specialOffer);
+    EXPECT_EQ(GameData::cocoa, 4);
 }
 
 TEST_F(StoreMenuTest, EachCompletedVideoGivesOneCocoaWhileTheStoreIsOnStage)
