@@ -631,7 +631,12 @@ std::string Runner::execute(const Command& c, std::string& output)
         output = "{\"drawCalls\":" + std::to_string(r ? r->drawCalls() : 0) +
                  ",\"quads\":" + std::to_string(r ? r->quadsDrawn() : 0) +
                  ",\"textureBytes\":" + std::to_string(r ? r->textureBytesDrawn() : 0) +
-                 ",\"residentTextureBytes\":" + std::to_string(engine::Texture2D::residentBytes()) + "}";
+                 ",\"residentTextureBytes\":" + std::to_string(engine::Texture2D::residentBytes()) +
+                 ",\"compressedTextureBytes\":" + std::to_string(engine::Texture2D::compressedResidentBytes()) +
+                 ",\"textureCompression\":\"" +
+                 engine::textureCompressionName(renderer_ ? engine::pickTextureCompression()
+                                                          : engine::TextureCompression::None) +
+                 "\"}";
     } else if (name == "balance") {
         output = std::to_string(engine::CurrencyInventory::getInstance()->balance(w[1]));
     } else if (name == "screenshot") {

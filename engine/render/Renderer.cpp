@@ -52,6 +52,43 @@ void main()
 }
 )";
 
+// The same three for compressed pictures whose alpha is a second texture (unit 1, its green channel). The colour
+// plane is premultiplied; compression may leave it a little above the alpha, which would brighten what is behind.
+const char* kSplitDefaultFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture_alpha;
+void main()
+{
+    float a = texture2D(u_texture_alpha, v_texCoord).g;
+    gl_FragColor = v_color * vec4(min(texture2D(u_texture, v_texCoord).rgb, vec3(a)), a);
+}
+)";
+
+const char* kSplitAlphaTestFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture_alpha;
+uniform float u_alpha_value;
+void main()
+{
+    float a = texture2D(u_texture_alpha, v_texCoord).g;
+    vec4 color = v_color * vec4(min(texture2D(u_texture, v_texCoord).rgb, vec3(a)), a);
+    if (color.a <= u_alpha_value) discard;
+    gl_FragColor = color;
+}
+)";
+
+const char* kSplitUntintedFragment = ZX_FRAGMENT_PRECISION R"(varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture_alpha;
+void main()
+{
+    float a = texture2D(u_texture_alpha, v_texCoord).g;
+    gl_FragColor = vec4(min(texture2D(u_texture, v_texCoord).rgb, vec3(a)), a);
+}
+)";
+
 bool allOpaqueWhite(const Quad* quads, size_t count)
 {
     const Color4B white(255, 255, 255, 255);
@@ -70,6 +107,10 @@ struct Renderer::GLState {
     RefPtr<GLProgram> defaultProgram;
     RefPtr<GLProgram> alphaTestProgram;
     RefPtr<GLProgram> untintedProgram;
+    // Their twins for textures with an alpha plane, built when the first such texture is drawn.
+    RefPtr<GLProgram> splitDefaultProgram;
+    RefPtr<GLProgram> splitAlphaTestProgram;
+    RefPtr<GLProgram> splitUntintedProgram;
     GLuint white = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
@@ -94,6 +135,13 @@ Renderer::~Renderer()
 }
 
 Renderer* Renderer::active() { return g_active; }
+
+std::string Renderer::lastPath() const
+{
+    if (!lastPathTaken_.program) return "none";
+    return std::string(lastPathTaken_.quadsPrimitive ? "quads " : "tris ") + lastPathTaken_.program + " " +
+           lastPathTaken_.storage;
+}
 
 unsigned Renderer::framesEnded() { return g_framesEnded; }
 
@@ -420,6 +468,8 @@ void Renderer::endFrame()
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     lastTextureBytes_ = textureBytes_;
+    lastPathTaken_ = path_;
+    path_ = Path{};
     inFrame_ = false;
     if (g_active == this) g_active = nullptr;
 }
@@ -435,7 +485,8 @@ void Renderer::issue(const Batch& state, const Quad* quads, size_t count)
     const Texture2D* texture = state.texture.get();
     if (texture && std::find(frameTextures_.begin(), frameTextures_.end(), texture) == frameTextures_.end()) {
         frameTextures_.push_back(texture);
-        textureBytes_ += size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+        const size_t held = texture->residentBytesOfTexture();
+        textureBytes_ += held ? held : size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
     }
 }
 
@@ -490,6 +541,7 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
                                    : (current.program && !stencilWrite ? current.program.get() : gl_->defaultProgram.get());
     if (program == gl_->defaultProgram.get() && gl_->untintedProgram && allOpaqueWhite(quads, count))
         program = gl_->untintedProgram.get();
+    if (current.texture && current.texture->getAlphaName()) program = splitTwin(program);
     if (!program) return;
     if (alphaTest) program->setUniform("u_alpha_value", stencil_.back().alphaThreshold);
     float proj[16];
@@ -499,8 +551,11 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
     glActiveTexture(GL_TEXTURE0);
     Texture2D* texture = current.texture.get();
     GLuint name = texture ? texture->getName() : 0;
-    glBindTexture(GL_TEXTURE_2D, name ? name : gl_->white);
-    if (name) texture->useNearestSampling(batchIsPixelExact(current, quads, count));
+    if (name) {
+        texture->bindForDraw(batchIsPixelExact(current, quads, count));
+    } else {
+        glBindTexture(GL_TEXTURE_2D, gl_->white);
+    }
     glBlendFunc(current.blend.src, current.blend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
@@ -524,6 +579,14 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
                           base + offsetof(QuadVertex, color));
     glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(QuadVertex, texCoord));
+    if (count >= path_.quads) {
+        path_.quads = count;
+        path_.quadsPrimitive = gl_->quads;
+        path_.program = program == gl_->untintedProgram.get() || program == gl_->splitUntintedProgram.get() ? "tex"
+                        : program == gl_->defaultProgram.get() || program == gl_->splitDefaultProgram.get() ? "mod"
+                                                                                                           : "own";
+        path_.storage = texture && name ? texture->storageName() : "rgba";
+    }
     if (gl_->quads) {
         // A software rasteriser fills a quad as one rectangle, where two triangles cost it twice the edge work.
         constexpr GLenum kQuads = 0x0007;  // GL_QUADS, desktop GL only
@@ -531,6 +594,24 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
     } else {
         glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
     }
+}
+
+// The program that draws like `program` from a texture whose alpha is its own plane; a program of the caller's is
+// kept (it is handed the alpha plane on unit 1 as u_texture_alpha).
+GLProgram* Renderer::splitTwin(GLProgram* program)
+{
+    auto twin = [](RefPtr<GLProgram>& slot, const char* fragment) {
+        if (!slot) {
+            slot = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), fragment);
+            if (slot) slot->setUniform("u_texture_alpha", 1);
+        }
+        return slot.get();
+    };
+    if (program == gl_->defaultProgram.get()) return twin(gl_->splitDefaultProgram, kSplitDefaultFragment);
+    if (program == gl_->untintedProgram.get()) return twin(gl_->splitUntintedProgram, kSplitUntintedFragment);
+    if (program == gl_->alphaTestProgram.get()) return twin(gl_->splitAlphaTestProgram, kSplitAlphaTestFragment);
+    if (program) program->setUniform("u_texture_alpha", 1);
+    return program;
 }
 
 // Level i owns stencil bit i. Content of level i is drawn where bits 0..i are all set, so nested clips

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -102,8 +103,11 @@ public:
     // Figures of the last completed frame.
     int drawCalls() const { return lastDrawCalls_; }
     int quadsDrawn() const { return lastQuads_; }
-    // Bytes of the distinct textures the last completed frame drew from (four per pixel).
+    // Bytes of the distinct textures the last completed frame drew from (their GL storage; four per pixel without GL).
     size_t textureBytesDrawn() const { return lastTextureBytes_; }
+    // How the last completed frame's largest batch reached GL: primitive, program and texture storage, such as
+    // "quads tex bgra" (desktop GL) or "tris mod rgba" (ES); "none" when nothing went to GL.
+    std::string lastPath() const;
     // Figures since the last beginFrame (render textures drawn outside frames read these).
     int pendingDrawCalls() const { return drawCalls_; }
 
@@ -161,6 +165,7 @@ private:
     bool glReady();
     void drawGL(const Batch& state, const Quad* quads, size_t count);
     void applyStencilState();
+    GLProgram* splitTwin(GLProgram* program);
     void projection(float out[16]) const;
 
     struct GLState;
@@ -185,6 +190,15 @@ private:
     int quads_ = 0;
     int lastDrawCalls_ = 0;
     int lastQuads_ = 0;
+    // The path of the frame's largest batch so far, and of the last completed frame's.
+    struct Path {
+        size_t quads = 0;
+        bool quadsPrimitive = false;
+        const char* program = nullptr;  // "tex", "mod" or "own"
+        const char* storage = nullptr;
+    };
+    Path path_;
+    Path lastPathTaken_;
 };
 
 } // namespace engine
