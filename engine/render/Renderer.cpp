@@ -145,12 +145,6 @@ std::string Renderer::lastPath() const
 
 unsigned Renderer::framesEnded() { return g_framesEnded; }
 
-Color4B Renderer::vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
-{
-    if (!premultiplied || opacity == 255) return Color4B(color, opacity);
-    auto mul = [opacity](unsigned char c) { return static_cast<unsigned char>((c * opacity + 127) / 255); };
-    return Color4B(mul(color.r), mul(color.g), mul(color.b), opacity);
-}
 
 bool Renderer::glReady()
 {
@@ -221,6 +215,7 @@ void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, co
     viewport_ = placed ? viewportRect_.size : viewportPixels;
     designRect_ = designRect;
     count_ = 0;
+    judged_ = 0;
     runs_.clear();
     targets_.clear();
     stencil_.clear();
@@ -264,11 +259,28 @@ void Renderer::switchBatch(Texture2D* texture, GLProgram* program, const BlendFu
     current_.texture = texture;
     current_.program = program;
     current_.blend = blend;
+    // A stencil shape counts every pixel it covers, and another program may not weigh its texels by the vertex
+    // colour, so only default-program quads outside stencil writes are dropped for being transparent.
+    constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
+    const bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
+    const bool keepsDst = blend.dst == kOneMinusSrcAlpha || blend.dst == kOne;
+    transparentMode_ = 0;
+    if (!stencilWrite && !program && keepsDst) {
+        if (blend.src == kSrcAlpha || blend.src == kZero) transparentMode_ = 1;
+        else if (blend.src == kOne) transparentMode_ = 2;
+    }
+    const Rect& view = designRect();
+    viewX0_ = view.getMinX();
+    viewX1_ = view.getMaxX();
+    viewY0_ = view.getMinY();
+    viewY1_ = view.getMaxY();
     Run run;
     run.state = current_;
     run.begin = run.end = count_;
     runs_.push_back(std::move(run));
 }
+
+void Renderer::growPending() { pending_.resize(pending_.empty() ? 256 : pending_.size() * 2); }
 
 void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend)
 {
@@ -371,65 +383,26 @@ void Renderer::mergeRuns()
     }
 }
 
-namespace {
-
-bool colourIsZero(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
-
-bool alphaIsZero(const Quad& q) { return q.bl.color.a == 0 && q.br.color.a == 0 && q.tr.color.a == 0 && q.tl.color.a == 0; }
-
-}  // namespace
-
-// A stencil shape counts every pixel it covers, and another program may not weigh its texels by the vertex
-// colour, so only default-program quads outside stencil writes are dropped for being transparent.
-void Renderer::dropHiddenQuads()
+void Renderer::dropEmptyRuns()
 {
-    constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
-    const bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
-    const Rect& view = designRect();
-    const float vx0 = view.getMinX(), vx1 = view.getMaxX(), vy0 = view.getMinY(), vy1 = view.getMaxY();
-    size_t out = 0;
-    for (Run& run : runs_) {
-        const BlendFunc& b = run.state.blend;
-        const bool keepsDst = b.dst == kOneMinusSrcAlpha || b.dst == kOne;
-        // 0: transparent quads stay; 1: dropped when their alpha is 0; 2: only when their whole colour is 0.
-        int transparent = 0;
-        if (!stencilWrite && !run.state.program && keepsDst) {
-            if (b.src == kSrcAlpha || b.src == kZero) transparent = 1;
-            else if (b.src == kOne) transparent = 2;
-        }
-        const size_t begin = out;
-        for (size_t i = run.begin; i < run.end; ++i) {
-            const Quad& q = pending_[i];
-            // Outside when all four corners lie beyond one edge; a shown quad fails each test at its first corner.
-            const Vec2 &p0 = q.bl.position, &p1 = q.br.position, &p2 = q.tr.position, &p3 = q.tl.position;
-            if ((p0.x <= vx0 && p1.x <= vx0 && p2.x <= vx0 && p3.x <= vx0) ||
-                (p0.x >= vx1 && p1.x >= vx1 && p2.x >= vx1 && p3.x >= vx1) ||
-                (p0.y <= vy0 && p1.y <= vy0 && p2.y <= vy0 && p3.y <= vy0) ||
-                (p0.y >= vy1 && p1.y >= vy1 && p2.y >= vy1 && p3.y >= vy1))
-                continue;
-            if (transparent == 1 && alphaIsZero(q)) continue;
-            if (transparent == 2 && colourIsZero(q.bl.color) && colourIsZero(q.br.color) && colourIsZero(q.tr.color) &&
-                colourIsZero(q.tl.color))
-                continue;
-            if (out != i) pending_[out] = q;
-            ++out;
-        }
-        run.begin = begin;
-        run.end = out;
-    }
     runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const Run& r) { return r.begin == r.end; }), runs_.end());
-    count_ = out;
 }
 
 void Renderer::flush()
 {
     if (count_ == 0) {
         runs_.clear();
+        judged_ = 0;
         return;
     }
+    if (count_ > judged_ && quadHidden(pending_[count_ - 1])) --count_;
     runs_.back().end = count_;
-    dropHiddenQuads();
-    if (runs_.empty()) return;
+    dropEmptyRuns();
+    judged_ = 0;
+    if (runs_.empty()) {
+        count_ = 0;
+        return;
+    }
     if (runs_.size() == 1) {
         issue(runs_.front().state, pending_.data(), count_);
     } else {

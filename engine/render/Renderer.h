@@ -67,13 +67,19 @@ public:
         *allocQuad(texture, program, blend) = quad;
     }
     // The next quad of the batch, to be filled in place by the caller before it calls the renderer again.
-    Quad* allocQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
+    [[gnu::always_inline]] Quad* allocQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
     {
+        // The caller's last quad is final now: judged while it is still at hand, and taken back if it cannot
+        // change a pixel.
+        if (count_ > judged_) {
+            if (quadHidden(pending_[count_ - 1])) --count_;
+            judged_ = count_;
+        }
         if (texture != current_.texture.get() || program != current_.program.get() || blend != current_.blend ||
             runs_.empty()) {
             switchBatch(texture, program, blend);
         }
-        if (count_ == pending_.size()) pending_.resize(pending_.empty() ? 256 : pending_.size() * 2);
+        if (count_ == pending_.size()) growPending();
         return &pending_[count_++];
     }
     // A filled convex polygon (fan from the first point), one colour, drawn in the same batches as quads.
@@ -116,7 +122,12 @@ public:
     const Size& viewportPixels() const;
 
     // Vertex colour for a node colour and opacity: premultiplied by opacity for premultiplied textures.
-    static Color4B vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied);
+    static Color4B vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
+    {
+        if (!premultiplied || opacity == 255) return Color4B(color, opacity);
+        auto mul = [opacity](unsigned char c) { return static_cast<unsigned char>((c * opacity + 127) / 255); };
+        return Color4B(mul(color.r), mul(color.g), mul(color.b), opacity);
+    }
     // The renderer between beginFrame and endFrame, if any (render textures flush it before switching target).
     static Renderer* active();
     // Frames ended by any renderer so far (what a frame still queued may draw is freed only after it).
@@ -157,7 +168,24 @@ private:
     };
 
     void switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend);
-    void dropHiddenQuads();
+    void growPending();
+    // Quads that cannot change a pixel: wholly outside the view, or transparent under the current run's state.
+    [[gnu::always_inline]] bool quadHidden(const Quad& q) const
+    {
+        const Vec2 &p0 = q.bl.position, &p1 = q.br.position, &p2 = q.tr.position, &p3 = q.tl.position;
+        // Outside when all four corners lie beyond one edge; a shown quad fails each test at its first corner.
+        if ((p0.x <= viewX0_ && p1.x <= viewX0_ && p2.x <= viewX0_ && p3.x <= viewX0_) ||
+            (p0.x >= viewX1_ && p1.x >= viewX1_ && p2.x >= viewX1_ && p3.x >= viewX1_) ||
+            (p0.y <= viewY0_ && p1.y <= viewY0_ && p2.y <= viewY0_ && p3.y <= viewY0_) ||
+            (p0.y >= viewY1_ && p1.y >= viewY1_ && p2.y >= viewY1_ && p3.y >= viewY1_))
+            return true;
+        if (transparentMode_ == 1) return q.bl.color.a == 0 && q.br.color.a == 0 && q.tr.color.a == 0 && q.tl.color.a == 0;
+        if (transparentMode_ == 2) return colourIsZero(q.bl.color) && colourIsZero(q.br.color) &&
+                                          colourIsZero(q.tr.color) && colourIsZero(q.tl.color);
+        return false;
+    }
+    static bool colourIsZero(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+    void dropEmptyRuns();
     void mergeRuns();
     bool runsOverlap(const Run& a, const Run& b) const;
     void issue(const Batch& state, const Quad* quads, size_t count);
@@ -178,6 +206,11 @@ private:
     Batch current_;               // the state of the last run
     std::vector<Quad> pending_;  // grown, never shrunk: only the first count_ are queued
     size_t count_ = 0;
+    size_t judged_ = 0;          // quads [0, judged_) were checked by quadHidden; only the last may not be
+    // What quadHidden holds the current run to, set when a run starts (the view and stencil change only after
+    // a flush, which starts a new run).
+    float viewX0_ = 0, viewX1_ = 0, viewY0_ = 0, viewY1_ = 0;
+    int transparentMode_ = 0;    // 0: transparent quads stay; 1: dropped when their alpha is 0; 2: when all is 0
     std::vector<Run> runs_;      // the queued runs in submission order
     std::vector<Quad> staging_;  // a merged run's quads, laid end to end for one draw
     std::vector<const Texture2D*> frameTextures_;

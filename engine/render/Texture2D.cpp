@@ -13,7 +13,6 @@
 namespace engine {
 
 namespace {
-float g_contentScale = 1.f;
 std::atomic<size_t> g_residentBytes{0};
 std::atomic<size_t> g_compressedBytes{0};
 constexpr GLenum kEtc1 = 0x8D64;  // GL_ETC1_RGB8_OES
@@ -22,13 +21,6 @@ constexpr GLenum kEtc1 = 0x8D64;  // GL_ETC1_RGB8_OES
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() { releaseGL(); }
-
-void Texture2D::setContentScaleFactor(float factor)
-{
-    if (factor > 0.f) g_contentScale = factor;
-}
-
-float Texture2D::getContentScaleFactor() { return g_contentScale; }
 
 unsigned Texture2D::getName() const { return generation_ == GLContext::generation() ? name_ : 0; }
 
@@ -106,7 +98,7 @@ bool Texture2D::uploadCompressed(const TextureSource& source)
     return true;
 }
 
-Size Texture2D::getContentSize() const { return Size(width_ / g_contentScale, height_ / g_contentScale); }
+Size Texture2D::getContentSize() const { return Size(width_ / contentScale_, height_ / contentScale_); }
 
 Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& name)
 {

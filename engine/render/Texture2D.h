@@ -83,10 +83,16 @@ public:
 
     // The factor between pixels and design units (1.0 for the full-size folder, 0.5 for half size).
     // The director forwards its own value here; sprites size themselves with it.
-    static void setContentScaleFactor(float factor);
-    static float getContentScaleFactor();
+    static void setContentScaleFactor(float factor)
+    {
+        if (factor > 0.f) contentScale_ = factor;
+    }
+    // Inline: every sprite's draw asks.
+    static float getContentScaleFactor() { return contentScale_; }
 
 private:
+    static inline float contentScale_ = 1.f;
+
     bool upload(const unsigned char* rgba);
     bool uploadCompressed(const TextureSource& source);
     void releaseGL();
