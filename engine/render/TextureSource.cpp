@@ -3,8 +3,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/GLContext.h"
 
-#include <GLES2/gl2.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -24,15 +22,6 @@ uint32_t read32(const unsigned char* p, bool swap)
     return v;
 }
 
-bool hasExtension(const char* all, const char* name)
-{
-    const size_t n = std::strlen(name);
-    for (const char* p = all; p && (p = std::strstr(p, name)) != nullptr; p += n) {
-        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 TextureCompression pickTextureCompression()
@@ -41,8 +30,7 @@ TextureCompression pickTextureCompression()
     static TextureCompression picked = TextureCompression::None;
     if (!g_allowed.load() || !GLContext::isCurrent()) return TextureCompression::None;
     if (askedFor != GLContext::generation()) {
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        picked = !GLContext::isDesktop() && hasExtension(extensions, "GL_OES_compressed_ETC1_RGB8_texture")
+        picked = !GLContext::isDesktop() && GLContext::hasExtension("GL_OES_compressed_ETC1_RGB8_texture")
                      ? TextureCompression::Etc1
                      : TextureCompression::None;
         askedFor = GLContext::generation();
