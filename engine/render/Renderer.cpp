@@ -145,7 +145,6 @@ std::string Renderer::lastPath() const
 
 unsigned Renderer::framesEnded() { return g_framesEnded; }
 
-
 bool Renderer::glReady()
 {
     if (!useGL_ || !GLContext::isCurrent()) return false;

@@ -38,8 +38,9 @@ struct Quad {
 // At a flush a run joins an earlier run of the same state when none of its quads overlaps a quad drawn between
 // them, so interleaved sheets and labels that do not cover each other share draw calls and the picture stays
 // the same. Quads that cannot change a pixel (wholly outside the view, or fully transparent under a blend that
-// then keeps the framebuffer) are dropped at the flush. Without GL (the null backend) it batches and counts the same
-// way but touches no GL, so every scene also draws in logic tests with no context.
+// then keeps the framebuffer) are dropped once finished: when the next quad is asked for, or at the flush.
+// Without GL (the null backend) it batches and counts the same way but touches no GL, so every scene also draws
+// in logic tests with no context.
 //
 // Colours: textures hold premultiplied alpha, so textured quads use BlendFunc::alphaPremultiplied() and a
 // vertex colour premultiplied by its opacity (see vertexColor). Untextured quads may use either blend.

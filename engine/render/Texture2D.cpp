@@ -52,7 +52,9 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath, const std::str
 bool Texture2D::initWithSource(TextureSource& source)
 {
     if (source.compression == TextureCompression::None) return initWithImage(source.image);
-    if (source.width <= 0 || source.height <= 0 || source.colour.blocks.size() != etc1Bytes(source.width, source.height)) {
+    const size_t blocks = etc1Bytes(source.width, source.height);
+    if (source.width <= 0 || source.height <= 0 || source.colour.blocks.size() != blocks ||
+        (!source.alpha.blocks.empty() && source.alpha.blocks.size() != blocks)) {
         log("Failed to create texture '%dx%d': bad compressed picture.", source.width, source.height);
         return false;
     }
