@@ -29,10 +29,17 @@ find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(OpenSSL QUIET)
+# Resources packed in a zip archive (a packed resource tree, or the phone's package itself).
+if(ANDROID)
+  find_library(ZX_LIBZIP_LIBRARY zip REQUIRED)
+  add_library(PkgConfig::LIBZIP INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::LIBZIP PROPERTIES INTERFACE_LINK_LIBRARIES ${ZX_LIBZIP_LIBRARY})
+else()
+  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+endif()
 # Text: shaping, Thai word breaks and the installed fonts.
 if(ANDROID)
-  # Cross-built into the find root; the phone has no fontconfig (its font lookup is still to come, see
-  # docs/android.md).
+  # Cross-built into the find root; the phone has no fontconfig (its fonts come from its font list).
   foreach(_zx_lib HARFBUZZ:harfbuzz LIBTHAI:thai)
     string(REPLACE ":" ";" _zx_lib ${_zx_lib})
     list(GET _zx_lib 0 _zx_name)
@@ -44,7 +51,10 @@ if(ANDROID)
 else()
   pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
   pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)
-  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  if(ZX_FONT_LOOKUP STREQUAL "fontconfig" OR ZX_BUILD_TESTS)
+    # The tests make fixtures from the installed fonts through it, whichever lookup the engine uses.
+    pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  endif()
 endif()
 
 # The renderer: OpenGL ES 2.0, and EGL to tell whether a context is current.

@@ -12,7 +12,9 @@
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
+#include "engine/io/ZipArchive.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/GLObjects.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -226,7 +228,14 @@ bool Runner::prepare(bool withGL)
     }
 #endif
     if (!resources.empty()) {
-        if (!std::filesystem::is_directory(resources)) {
+        // A folder, or a zip archive of one (read as the phone reads its package).
+        if (std::filesystem::is_regular_file(resources)) {
+            std::string reason;
+            if (!engine::ZipArchive::open(resources, reason)) {
+                std::cerr << "runner: resource archive " << resources << " cannot be read: " << reason << "\n";
+                return false;
+            }
+        } else if (!std::filesystem::is_directory(resources)) {
             std::cerr << "runner: resource folder " << resources << " does not exist\n";
             return false;
         }
@@ -463,7 +472,7 @@ std::string Runner::checkCommand(const Command& c)
         return "default type must be bool, int or string";
     }
     if (name == "launch" || name == "back" || name == "background" || name == "foreground" || name == "dump" ||
-        name == "gamedata" || name == "defaults" || name == "stats") {
+        name == "gamedata" || name == "defaults" || name == "stats" || name == "context-loss") {
         return arity(0, 0);
     }
     if (name == "frames") {
@@ -626,8 +635,15 @@ std::string Runner::execute(const Command& c, std::string& output)
     } else if (name == "defaults") {
         output = Inspector::dumpDefaults();
     } else if (name == "stats") {
-        // The renderer's figures of the last frame drawn (the frames of a script with stats are drawn).
+        // The renderer's figures of the last frame drawn (the frames of a script with stats are drawn), and the
+        // GL objects the engine holds in the current context.
         const engine::Renderer* r = renderer_.get();
+        std::string objects;
+        const engine::GLObjects::Counts live = engine::GLObjects::live();
+        for (int k = 0; k < engine::GLObjects::kKinds; ++k) {
+            objects += std::string(k ? "," : "") + "\"" + engine::GLObjects::kindName(engine::GLObjects::Kind(k)) +
+                       "\":" + std::to_string(live.of[k]);
+        }
         output = "{\"drawCalls\":" + std::to_string(r ? r->drawCalls() : 0) +
                  ",\"quads\":" + std::to_string(r ? r->quadsDrawn() : 0) +
                  ",\"textureBytes\":" + std::to_string(r ? r->textureBytesDrawn() : 0) +
@@ -636,7 +652,19 @@ std::string Runner::execute(const Command& c, std::string& output)
                  ",\"textureCompression\":\"" +
                  engine::textureCompressionName(renderer_ ? engine::pickTextureCompression()
                                                           : engine::TextureCompression::None) +
-                 "\"}";
+                 "\",\"glObjects\":{" + objects + "}}";
+    } else if (name == "context-loss") {
+        // As a phone loses its GL context (on pause, or when the system takes it back): this one is destroyed
+        // with everything in it, and a new one is made on the same thread, as the phone's GL view does.
+        if (!gl_) {
+            return "context-loss needs a GL context";
+        }
+        gl_.reset();
+        gl_ = engine::HeadlessGLContext::create(options_.frameWidth, options_.frameHeight);
+        if (!gl_) {
+            return "no new GL context could be made";
+        }
+        engine::GLObjects::restoreAll();
     } else if (name == "balance") {
         output = std::to_string(engine::CurrencyInventory::getInstance()->balance(w[1]));
     } else if (name == "screenshot") {
@@ -676,7 +704,8 @@ int Runner::runScript(std::istream& in)
             malformed = true;
             continue;
         }
-        wantsScreenshot = wantsScreenshot || command.words[0] == "screenshot" || command.words[0] == "stats";
+        wantsScreenshot = wantsScreenshot || command.words[0] == "screenshot" || command.words[0] == "stats" ||
+                          command.words[0] == "context-loss";
         commands.push_back(std::move(command));
     }
     if (malformed) {

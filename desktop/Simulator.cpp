@@ -1,6 +1,8 @@
 #include "Simulator.h"
 
 #include "Runner.h"
+#include "battle/Handicap.h"
+#include "battle/HandicapAdvice.h"
 #include "battle/MainGame.h"
 #include "battle/ReactionTimes.h"
 #include "battle/Rematch.h"
@@ -213,6 +215,30 @@ bool parseSimulatorSkill(const std::string& text, double skill[2], std::string& 
     return true;
 }
 
+bool parseSimulatorHandicap(const std::string& text, SimulatorOptions& options, std::string& error)
+{
+    if (text == "suggested") {
+        options.handicap = SimulatorOptions::HandicapMode::Suggested;
+        return true;
+    }
+    error = "--handicap needs suggested or two delays from 0 to " + std::to_string(Handicap::kMaxMs) +
+            " ms, such as 0,150";
+    std::vector<std::string> parts;
+    if (!splitNumbers(text, parts) || parts.size() != 2) {
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(parts[i].c_str(), &end, 10);
+        if (*end != '\0' || value < 0 || value > Handicap::kMaxMs) {
+            return false;
+        }
+        options.handicapMs[i] = static_cast<int>(value);
+    }
+    options.handicap = SimulatorOptions::HandicapMode::Fixed;
+    return true;
+}
+
 int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream& out)
 {
     std::vector<int> rules = options.rules;
@@ -230,6 +256,18 @@ int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream&
     Running battleSeconds;
     long wins[2] = {0, 0};
     long undecided = 0;
+    // The handicap each battle was played with, as the game read it from its setting.
+    Running handicapUsed[2];
+    long handicapped = 0;
+    Handicap::Setting lastHandicap;
+    // The run starts from no handicap and no earlier results, whatever the writable folder held.
+    HandicapAdvice::forget();
+    Handicap::Setting fixed;
+    if (options.handicap == SimulatorOptions::HandicapMode::Fixed) {
+        fixed.delayMs[0] = options.handicapMs[0];
+        fixed.delayMs[1] = options.handicapMs[1];
+    }
+    Handicap::save(fixed);
 
     for (int battle = 0; battle < options.battles; ++battle) {
         // Local play: both halves take taps, and the battle's own draws start from the run's seed.
@@ -237,6 +275,13 @@ int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream&
         for (int n = 1; n <= kRules; ++n) {
             const bool chosen = std::find(rules.begin(), rules.end(), n) != rules.end();
             GameData::statementLock[n] = chosen ? kStatementSelected : kStatementDeselected;
+        }
+        if (options.handicap == SimulatorOptions::HandicapMode::Suggested) {
+            // Two players who take what the game suggests, as its take-it button does.
+            const HandicapAdvice::Suggestion suggestion = HandicapAdvice::storedSuggestion();
+            if (suggestion.ready) {
+                Handicap::save(suggestion.setting);
+            }
         }
         srand48(static_cast<long>(dice.next() & 0x7fffffff));
         Rematch::Setup setup;
@@ -252,6 +297,12 @@ int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream&
             std::cerr << "simulate: the battle scene could not be built\n";
             return 1;
         }
+
+        lastHandicap = game->getHandicap();
+        for (int p = 0; p < 2; ++p) {
+            handicapUsed[p].add(lastHandicap.delayMs[p]);
+        }
+        handicapped += lastHandicap.any() ? 1 : 0;
 
         Player players[2] = {Player(options.skill[0]), Player(options.skill[1])};
         for (Player& player : players) {
@@ -390,6 +441,24 @@ int runSimulation(Runner& runner, const SimulatorOptions& options, std::ostream&
     w.Double(options.skill[0]);
     w.Double(options.skill[1]);
     w.EndArray();
+    w.Key("handicap");
+    w.StartObject();
+    w.Key("mode");
+    w.String(options.handicap == SimulatorOptions::HandicapMode::Suggested ? "suggested"
+             : options.handicap == SimulatorOptions::HandicapMode::Fixed   ? "fixed"
+                                                                             : "off");
+    w.Key("battles_with_handicap");
+    w.Int64(handicapped);
+    for (int p = 0; p < 2; ++p) {
+        w.Key(p == 0 ? "top_ms" : "bottom_ms");
+        writeRunning(w, handicapUsed[p], 10.0);
+    }
+    w.Key("last");
+    w.StartArray();
+    w.Int(lastHandicap.delayMs[0]);
+    w.Int(lastHandicap.delayMs[1]);
+    w.EndArray();
+    w.EndObject();
     w.Key("players");
     w.StartArray();
     for (int p = 0; p < 2; ++p) {

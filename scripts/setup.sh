@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine dependencies
-  rapidjson-dev libcurl4-openssl-dev libpugixml-dev libstb-dev libfreetype-dev
+  rapidjson-dev libcurl4-openssl-dev libpugixml-dev libstb-dev libfreetype-dev libzip-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsqlite3-dev libssl-dev openssl ca-certificates
   # pictures from outside: decoders made for hostile input

@@ -1,12 +1,14 @@
 #include "engine/audio/AudioBackend.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -35,7 +37,11 @@ public:
     bool playMusic(const std::string& fullPath, bool loop) override
     {
         stopMusic();
-        music_ = Mix_LoadMUS(fullPath.c_str());
+        // Read through the resource seam (the resources may be inside an archive); the mixer streams the
+        // track from these bytes while it plays.
+        musicBytes_ = FileUtils::getInstance()->getDataFromFile(fullPath);
+        SDL_RWops* source = musicBytes_.empty() ? nullptr : SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
+        music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
         if (!music_) {
             log("Failed to load music '%s': %s.", fullPath.c_str(), Mix_GetError());
             return false;
@@ -54,6 +60,7 @@ public:
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        musicBytes_.clear();
     }
 
     void pauseMusic() override { Mix_PauseMusic(); }
@@ -68,7 +75,10 @@ public:
         if (found != chunks_.end()) {
             chunk = found->second;
         } else {
-            chunk = Mix_LoadWAV(fullPath.c_str());
+            // Decoded whole at once: the bytes are not needed afterwards.
+            std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+            SDL_RWops* source = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
             if (!chunk) {
                 log("Failed to load effect '%s': %s.", fullPath.c_str(), Mix_GetError());
                 return false;
@@ -88,6 +98,7 @@ public:
 
 private:
     Mix_Music* music_ = nullptr;
+    std::vector<unsigned char> musicBytes_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

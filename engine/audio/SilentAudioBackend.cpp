@@ -1,12 +1,12 @@
 #include "engine/audio/AudioBackend.h"
 
-#include <fstream>
+#include "engine/io/FileUtils.h"
 
 namespace engine {
 
 namespace {
 
-// Makes no sound; the engine keeps the music state. Accepts any file that can be opened.
+// Makes no sound; the engine keeps the music state. Accepts any file the resource seam can read.
 class SilentAudioBackend : public AudioBackend {
 public:
     bool isSilent() const override { return true; }
@@ -21,7 +21,7 @@ public:
     void stopEffects() override {}
 
 private:
-    static bool readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+    static bool readable(const std::string& path) { return FileUtils::getInstance()->isFileExist(path); }
 };
 
 } // namespace

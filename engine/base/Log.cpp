@@ -38,12 +38,12 @@ void log(const char* format, ...)
     }
     va_end(args);
 
-    // Workers (HTTP, texture loading) log too.
+    // Workers (HTTP, texture loading) and the host's other threads log too.
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (sink()) {
         sink()(line);
     } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        writePlatformLog(line);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/host/HostEntry.h"
 
+#include "engine/audio/HostAudio.h"
 #include "engine/base/Log.h"
 #include "engine/host/HostJava.h"
 #include "engine/jni/JniHelper.h"
@@ -9,6 +10,7 @@
 #include <jni.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Every native of HostEntry::kJavaClass; JNI spells the class path into each exported name.
@@ -115,6 +117,76 @@ void showKeyboard(bool open, bool numeric)
     afterCall(info, "showKeyboard");
 }
 
+namespace {
+
+// A static method of the host's class with a boolean result (false when missing or thrown) or none; jstring
+// arguments are made from std::string ones and let go after the call.
+template <class T>
+T javaArgument(JNIEnv*, T value)
+{
+    return value;
+}
+jstring javaArgument(JNIEnv* env, const std::string& text) { return JniHelper::newStringUTF(env, text); }
+template <class T>
+void releaseArgument(JNIEnv*, T) {}
+void releaseArgument(JNIEnv* env, jstring text)
+{
+    if (text) env->DeleteLocalRef(text);
+}
+
+template <class... Args>
+bool callBoolean(const char* name, const char* signature, const Args&... args)
+{
+    JniMethodInfo info;
+    if (!hostMethod(info, name, signature)) return false;
+    auto converted = std::make_tuple(javaArgument(info.env, args)...);
+    bool result = std::apply(
+        [&](auto... values) { return info.env->CallStaticBooleanMethod(info.classID, info.methodID, values...); },
+        converted) == JNI_TRUE;
+    if (info.env->ExceptionCheck()) result = false;
+    afterCall(info, name);
+    std::apply([&](auto... values) { (releaseArgument(info.env, values), ...); }, converted);
+    return result;
+}
+
+template <class... Args>
+void callVoid(const char* name, const char* signature, const Args&... args)
+{
+    JniMethodInfo info;
+    if (!hostMethod(info, name, signature)) return;
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, javaArgument(info.env, args)...);
+    afterCall(info, name);
+}
+
+class JavaHostAudio : public HostAudio {
+public:
+    bool loadEffect(const std::string& name) override
+    {
+        return callBoolean("loadEffect", "(Ljava/lang/String;)Z", name);
+    }
+    bool playEffect(const std::string& name, float volume) override
+    {
+        return callBoolean("playEffect", "(Ljava/lang/String;F)Z", name, jfloat(volume));
+    }
+    void stopEffects() override { callVoid("stopEffects", "()V"); }
+    bool playMusic(const std::string& name, bool loop, float volume) override
+    {
+        return callBoolean("playMusic", "(Ljava/lang/String;ZF)Z", name, jboolean(loop), jfloat(volume));
+    }
+    void pauseMusic() override { callVoid("pauseMusic", "()V"); }
+    void resumeMusic() override { callVoid("resumeMusic", "()V"); }
+    void stopMusic() override { callVoid("stopMusic", "()V"); }
+    void setMusicVolume(float volume) override { callVoid("setMusicVolume", "(F)V", jfloat(volume)); }
+    bool isMusicPlaying() override { return callBoolean("isMusicPlaying", "()Z"); }
+};
+
+} // namespace
+
+std::shared_ptr<HostAudio> audio()
+{
+    return std::make_shared<JavaHostAudio>();
+}
+
 } // namespace hostjava
 
 } // namespace engine
@@ -143,6 +215,18 @@ ZX_HOST_NATIVE(nativeSurfaceChanged)(JNIEnv* env, jclass, jint width, jint heigh
 {
     engine::rememberVm(env);
     return engine::result(HostEntry::surfaceChanged(width, height));
+}
+
+ZX_HOST_NATIVE(nativeSurfaceDestroyed)(JNIEnv* env, jclass)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::surfaceDestroyed());
+}
+
+ZX_HOST_NATIVE(nativeContextLost)(JNIEnv* env, jclass)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::contextLost());
 }
 
 ZX_HOST_NATIVE(nativeDrawFrame)(JNIEnv* env, jclass, jlong hostNanos)
@@ -193,6 +277,18 @@ ZX_HOST_NATIVE(nativeInsertText)(JNIEnv* env, jclass, jstring text)
 {
     engine::rememberVm(env);
     return engine::result(HostEntry::insertText(engine::Text(env, text).get()));
+}
+
+ZX_HOST_NATIVE(nativeSetComposingText)(JNIEnv* env, jclass, jstring text)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::setComposingText(engine::Text(env, text).get()));
+}
+
+ZX_HOST_NATIVE(nativeKeyboardClosed)(JNIEnv* env, jclass)
+{
+    engine::rememberVm(env);
+    return engine::result(HostEntry::keyboardClosed());
 }
 
 ZX_HOST_NATIVE(nativeDeleteBackward)(JNIEnv* env, jclass)

@@ -1,7 +1,9 @@
 #include "engine/io/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/ZipArchive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,17 @@ bool isRegularFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // Printable form of a name for log lines (a NUL would cut the line).
@@ -115,6 +128,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front)
     }
     if (front) searchPaths_.insert(searchPaths_.begin(), folder);
     else searchPaths_.push_back(folder);
+    mountIfArchiveLocked(folder);
     cache_.clear();
 }
 
@@ -128,7 +142,57 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
         for (const auto& existing : searchPaths_) seen = seen || existing == folder;
         if (!seen) searchPaths_.push_back(folder);
     }
+    mounts_.erase(std::remove_if(mounts_.begin(), mounts_.end(),
+                                 [this](const Mount& m) {
+                                     return m.automatic && std::find(searchPaths_.begin(), searchPaths_.end(),
+                                                                     m.prefix) == searchPaths_.end();
+                                 }),
+                  mounts_.end());
+    for (const auto& folder : searchPaths_) mountIfArchiveLocked(folder);
     cache_.clear();
+}
+
+void FileUtils::mountArchive(const std::string& searchPath, std::shared_ptr<ResourceArchive> archive)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string prefix = withSlash(searchPath);
+    mounts_.erase(std::remove_if(mounts_.begin(), mounts_.end(), [&](const Mount& m) { return m.prefix == prefix; }),
+                  mounts_.end());
+    if (archive) mounts_.push_back(Mount{prefix, "", std::move(archive), false});
+    cache_.clear();
+}
+
+// A search path that is no folder may be one inside a zip archive: the longest leading part that is a file is
+// the archive, the rest the folder within it.
+void FileUtils::mountIfArchiveLocked(const std::string& folder)
+{
+    if (isFolder(folder)) return;
+    for (const Mount& m : mounts_) {
+        if (m.prefix == folder) return;
+    }
+    std::string candidate = folder.substr(0, folder.size() - 1);
+    while (!candidate.empty() && !isRegularFile(candidate)) {
+        size_t slash = candidate.rfind('/');
+        if (slash == std::string::npos || slash == 0) return;
+        candidate.resize(slash);
+    }
+    if (candidate.empty()) return;
+    std::string error;
+    std::unique_ptr<ZipArchive> archive = ZipArchive::open(candidate, error);
+    if (!archive) {
+        log("Failed to open resource archive '%s': %s.", candidate.c_str(), error.c_str());
+        return;
+    }
+    mounts_.push_back(Mount{folder, folder.substr(candidate.size() + 1), std::move(archive), true});
+}
+
+const FileUtils::Mount* FileUtils::mountForLocked(const std::string& path) const
+{
+    const Mount* best = nullptr;
+    for (const Mount& m : mounts_) {
+        if (startsWith(path, m.prefix) && (!best || m.prefix.size() > best->prefix.size())) best = &m;
+    }
+    return best;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const
@@ -176,6 +240,9 @@ std::string FileUtils::resolveLocked(const std::string& name)
         }
         return "";
     }
+    if (const Mount* mount = mountForLocked(name)) {
+        return mount->archive->contains(mount->inner + name.substr(mount->prefix.size())) ? name : "";
+    }
     if (name[0] == '/') return isRegularFile(name) ? name : "";
 
     auto cached = cache_.find(name);
@@ -184,9 +251,13 @@ std::string FileUtils::resolveLocked(const std::string& name)
     static const std::vector<std::string> kWorkingDirectory{""};
     const auto& paths = searchPaths_.empty() ? kWorkingDirectory : searchPaths_;
     for (const auto& path : paths) {
+        const Mount* mount = nullptr;
+        for (const Mount& m : mounts_) {
+            if (m.prefix == path) mount = &m;
+        }
         for (const auto& folder : resolutions_) {
             std::string candidate = path + folder + name;
-            if (isRegularFile(candidate)) {
+            if (mount ? mount->archive->contains(mount->inner + folder + name) : isRegularFile(candidate)) {
                 cache_.emplace(name, candidate);
                 return candidate;
             }
@@ -206,12 +277,42 @@ bool FileUtils::isFileExist(const std::string& nameOrPath)
     return !fullPathForFilename(nameOrPath).empty();
 }
 
+std::string FileUtils::nameInSearchPath(const std::string& fullPath) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& path : searchPaths_) {
+        if (startsWith(fullPath, path)) return fullPath.substr(path.size());
+    }
+    return fullPath;
+}
+
+bool FileUtils::isPlainFile(const std::string& fullPath)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !fullPath.empty() && !mountForLocked(fullPath) && isRegularFile(fullPath);
+}
+
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& nameOrPath)
 {
     std::vector<unsigned char> data;
-    std::string path = fullPathForFilename(nameOrPath);
+    std::string path;
+    std::shared_ptr<ResourceArchive> archive;
+    std::string entry;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        path = resolveLocked(nameOrPath);
+        if (const Mount* mount = path.empty() ? nullptr : mountForLocked(path)) {
+            archive = mount->archive;
+            entry = mount->inner + path.substr(mount->prefix.size());
+        }
+    }
     if (path.empty()) {
         if (!isUnsafeName(nameOrPath)) log("Failed to read '%s': file not found.", nameOrPath.c_str());
+        return data;
+    }
+    if (archive) {
+        std::string error;
+        if (!archive->read(entry, data, error)) log("Failed to read '%s': %s.", path.c_str(), error.c_str());
         return data;
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -352,6 +453,7 @@ void FileUtils::resetForTests()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_.clear();
+    mounts_.clear();
     resolutions_.assign(1, "");
     cache_.clear();
     rejected_.clear();

@@ -10,24 +10,42 @@
 namespace engine {
 
 namespace {
-std::atomic<bool> g_marked{false};
 std::atomic<unsigned> g_generation{1};
+std::atomic<bool> g_suspended{false};
+// The generation the owner marked current on this thread; 0 for none. A mark ends with its context.
+thread_local unsigned t_marked = 0;
 }  // namespace
 
 bool GLContext::isCurrent()
 {
-    if (g_marked.load()) return true;
-    return eglGetCurrentContext() != EGL_NO_CONTEXT;
+    if (g_suspended.load(std::memory_order_acquire)) return false;
+    if (t_marked != 0 && t_marked == g_generation.load(std::memory_order_acquire)) return true;
+    return hasCurrentEGLContext();
 }
+
+bool GLContext::hasCurrentEGLContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 void GLContext::markCurrent(bool current)
 {
-    if (g_marked.exchange(current) && !current) contextDestroyed();
+    const unsigned now = generation();
+    if (current) {
+        t_marked = now;
+        return;
+    }
+    const bool wasMarked = t_marked == now;
+    t_marked = 0;
+    if (wasMarked) contextDestroyed();
 }
 
-unsigned GLContext::generation() { return g_generation.load(); }
+unsigned GLContext::generation() { return g_generation.load(std::memory_order_acquire); }
 
-void GLContext::contextDestroyed() { g_generation.fetch_add(1); }
+void GLContext::contextDestroyed() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
+
+void GLContext::suspendGL() { g_suspended.store(true, std::memory_order_release); }
+
+void GLContext::resumeGL() { g_suspended.store(false, std::memory_order_release); }
+
+bool GLContext::isSuspended() { return g_suspended.load(std::memory_order_acquire); }
 
 bool GLContext::isDesktop()
 {

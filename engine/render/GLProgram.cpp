@@ -55,7 +55,7 @@ void main()
 const char* GLProgram::positionTextureColorVertexSource() { return kVertex; }
 const char* GLProgram::positionTextureColorFragmentSource() { return kFragment; }
 
-GLProgram::GLProgram() = default;
+GLProgram::GLProgram() : GLRestorable(Stage::Programs) {}
 
 GLProgram::~GLProgram() { releaseGL(); }
 
@@ -97,6 +97,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
         return false;
     }
     program_ = glCreateProgram();
+    GLObjects::made(GLObjects::Program);
     glAttachShader(program_, vertexShader_);
     glAttachShader(program_, fragmentShader_);
     return true;
@@ -105,6 +106,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
 bool GLProgram::compile(unsigned& shader, unsigned type, const char* source)
 {
     shader = glCreateShader(type);
+    GLObjects::made(GLObjects::Shader);
     // Desktop GL compiles ES shaders when told so; without a version they would be desktop GLSL 1.10.
     const char* sources[2] = {"#version 100\n", source};
     const bool desktop = GLContext::isDesktop() && std::strncmp(source, "#version", 8) != 0;
@@ -153,6 +155,7 @@ bool GLProgram::link()
     glDetachShader(program_, fragmentShader_);
     glDeleteShader(vertexShader_);
     glDeleteShader(fragmentShader_);
+    GLObjects::deleted(GLObjects::Shader, 2);
     vertexShader_ = fragmentShader_ = 0;
     locations_.clear();
     linked_ = true;
@@ -231,14 +234,24 @@ void GLProgram::applyForDraw(const float* projection)
     }
 }
 
+void GLProgram::restoreGL()
+{
+    if (vertexSource_.empty() || !linked_ || !GLContext::isCurrent()) return;
+    if (program_ && generation_ == GLContext::generation()) return;
+    // initWithByteArrays starts afresh: keep what it clears.
+    const std::string vertex = vertexSource_;
+    const std::string fragment = fragmentSource_;
+    const auto attributes = attributes_;
+    if (!initWithByteArrays(vertex.c_str(), fragment.c_str())) return;  // logged
+    for (const auto& attribute : attributes) addAttribute(attribute.first, attribute.second);
+    link();
+}
+
 void GLProgram::releaseGL()
 {
-    bool live = generation_ == GLContext::generation() && GLContext::isCurrent();
-    if (live) {
-        if (vertexShader_) glDeleteShader(vertexShader_);
-        if (fragmentShader_) glDeleteShader(fragmentShader_);
-        if (program_) glDeleteProgram(program_);
-    }
+    GLObjects::release(GLObjects::Shader, vertexShader_, generation_);
+    GLObjects::release(GLObjects::Shader, fragmentShader_, generation_);
+    GLObjects::release(GLObjects::Program, program_, generation_);
     vertexShader_ = fragmentShader_ = program_ = 0;
     locations_.clear();
     linked_ = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/GLObjects.h"
 
 namespace engine {
 
@@ -12,7 +13,8 @@ namespace engine {
 // uniforms. Uniform values are remembered and applied whenever the renderer binds the program, so they can be
 // set at any time. With no GL context the sources and values are kept and every step succeeds without GL
 // (scenes run in logic tests); with a context, compile and link failures are logged and reported as false.
-class GLProgram : public Ref {
+// The kept sources, attributes and values also build the program again in a new context (restoreGL).
+class GLProgram : public Ref, public GLRestorable {
 public:
     // Standard attribute locations and names.
     enum : unsigned { kVertexAttribPosition = 0, kVertexAttribColor = 1, kVertexAttribTexCoord = 2 };
@@ -58,6 +60,8 @@ public:
 
     // Renderer: binds the program and sends the projection and every remembered uniform.
     void applyForDraw(const float* projection);
+    // GLRestorable: a linked program with no GL program in the current context is compiled and linked again.
+    void restoreGL() override;
 
 private:
     struct Uniform {

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/GLObjects.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"
 
@@ -125,11 +126,9 @@ Renderer::~Renderer()
 {
     if (g_active == this) g_active = nullptr;
     if (gl_) {
-        if (gl_->generation == GLContext::generation() && GLContext::isCurrent()) {
-            glDeleteBuffers(1, &gl_->vbo);
-            glDeleteBuffers(1, &gl_->ibo);
-            glDeleteTextures(1, &gl_->white);
-        }
+        GLObjects::release(GLObjects::Buffer, gl_->vbo, gl_->generation);
+        GLObjects::release(GLObjects::Buffer, gl_->ibo, gl_->generation);
+        GLObjects::release(GLObjects::Texture, gl_->white, gl_->generation);
         delete gl_;
     }
 }
@@ -149,19 +148,31 @@ bool Renderer::glReady()
 {
     if (!useGL_ || !GLContext::isCurrent()) return false;
     if (gl_ && gl_->generation == GLContext::generation()) return true;
-    delete gl_;  // from a context that is gone: its names are not ours to delete
-    gl_ = new GLState();
+    if (!gl_) {
+        gl_ = new GLState();
+        gl_->defaultProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(),
+                                                           GLProgram::positionTextureColorFragmentSource());
+        gl_->alphaTestProgram =
+            GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kAlphaTestFragment);
+        gl_->untintedProgram =
+            GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kUntintedFragment);
+        if (!gl_->defaultProgram || !gl_->alphaTestProgram || !gl_->untintedProgram)
+            log("Failed to build the renderer's programs.");
+    } else {
+        // A new context: the buffers and the white texture died with the old one (their names are not ours to
+        // delete); the programs keep their sources and are built again, if restoreAll has not done it yet.
+        for (GLProgram* program : {gl_->defaultProgram.get(), gl_->alphaTestProgram.get(), gl_->untintedProgram.get(),
+                                   gl_->splitDefaultProgram.get(), gl_->splitAlphaTestProgram.get(),
+                                   gl_->splitUntintedProgram.get()})
+            if (program) program->restoreGL();
+        gl_->streamUsed = 0;
+    }
     gl_->generation = GLContext::generation();
     gl_->quads = GLContext::isDesktop();
-    gl_->defaultProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(),
-                                                       GLProgram::positionTextureColorFragmentSource());
-    gl_->alphaTestProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kAlphaTestFragment);
-    gl_->untintedProgram = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), kUntintedFragment);
-    if (!gl_->defaultProgram || !gl_->alphaTestProgram || !gl_->untintedProgram)
-        log("Failed to build the renderer's programs.");
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gl_->white);
+    GLObjects::made(GLObjects::Texture);
     glBindTexture(GL_TEXTURE_2D, gl_->white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -176,9 +187,11 @@ bool Renderer::glReady()
         i[3] = GLushort(base + 1); i[4] = GLushort(base + 2); i[5] = GLushort(base + 3);
     }
     glGenBuffers(1, &gl_->ibo);
+    GLObjects::made(GLObjects::Buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &gl_->vbo);
+    GLObjects::made(GLObjects::Buffer);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
     gl_->streamQuads = kStreamQuads;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gl_->streamQuads * sizeof(Quad)), nullptr, GL_STREAM_DRAW);
@@ -225,6 +238,7 @@ void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, co
     inFrame_ = true;
     g_active = this;
     if (!glReady()) return;
+    GLObjects::deletePending();
     if (placed) {
         glViewport(GLint(viewportRect_.origin.x), GLint(viewportRect_.origin.y), GLsizei(viewport_.width),
                    GLsizei(viewport_.height));

@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/GLContext.h"
 
 #include <GLES2/gl2.h>
@@ -18,7 +19,7 @@ std::atomic<size_t> g_compressedBytes{0};
 constexpr GLenum kEtc1 = 0x8D64;  // GL_ETC1_RGB8_OES
 }
 
-Texture2D::Texture2D() = default;
+Texture2D::Texture2D() : GLRestorable(Stage::Textures) {}
 
 Texture2D::~Texture2D() { releaseGL(); }
 
@@ -30,23 +31,6 @@ const char* Texture2D::storageName() const
 {
     constexpr GLenum kBGRA = 0x80E1;
     return storage_ == kEtc1 ? "etc1" : storage_ == kBGRA ? "bgra" : "rgba";
-}
-
-Texture2D* Texture2D::createWithFile(const std::string& fullPath, const std::string& name)
-{
-    TextureSource source;
-    std::string error;
-    if (!loadTextureSource(fullPath, pickTextureCompression(), maxImageSide(), source, &error)) {
-        log("Failed to load texture '%s': %s.", (name.empty() ? fullPath : name).c_str(), error.c_str());
-        return nullptr;
-    }
-    auto* texture = new Texture2D();
-    if (!texture->initWithSource(source)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
 }
 
 bool Texture2D::initWithSource(TextureSource& source)
@@ -72,6 +56,7 @@ bool Texture2D::uploadCompressed(const TextureSource& source)
     GLuint ids[2] = {0, 0};
     const bool withAlpha = !source.alpha.blocks.empty();
     glGenTextures(withAlpha ? 2 : 1, ids);
+    GLObjects::made(GLObjects::Texture, withAlpha ? 2 : 1);
     glFilter_ = antiAlias_ ? GL_LINEAR : GL_NEAREST;
     const CompressedPlane* planes[2] = {&source.colour, &source.alpha};
     for (int i = 0; i < (withAlpha ? 2 : 1); ++i) {
@@ -87,6 +72,7 @@ bool Texture2D::uploadCompressed(const TextureSource& source)
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         glDeleteTextures(withAlpha ? 2 : 1, ids);
+        GLObjects::deleted(GLObjects::Texture, withAlpha ? 2 : 1);
         log("Failed to upload compressed texture '%dx%d': GL error 0x%x.", width_, height_, unsigned(err));
         return false;
     }
@@ -105,6 +91,17 @@ Size Texture2D::getContentSize() const { return Size(width_ / contentScale_, hei
 Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& name)
 {
     return createAutoreleased<Texture2D>(data, size, name);
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath, const std::string& name)
+{
+    auto* texture = new Texture2D();
+    if (!texture->initWithFile(fullPath, name)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
 }
 
 Texture2D* Texture2D::createWithPixels(const unsigned char* rgba, int width, int height)
@@ -135,14 +132,65 @@ bool Texture2D::init(const unsigned char* rgba, int width, int height, bool prem
 
 bool Texture2D::initWithData(const unsigned char* data, size_t size, const std::string& name)
 {
+    sourcePath_.clear();
+    sourceName_ = name;
+    sourceBytes_ = std::make_shared<const std::vector<unsigned char>>(data, data + (data ? size : 0));
+    return loadFromSource();
+}
+
+bool Texture2D::initWithFile(const std::string& fullPath, const std::string& name)
+{
+    sourcePath_ = fullPath;
+    sourceName_ = name;
+    sourceBytes_.reset();
+    return loadFromSource();
+}
+
+void Texture2D::setSourceFile(const std::string& fullPath)
+{
+    sourcePath_ = fullPath;
+    sourceName_ = fullPath;
+    sourceBytes_.reset();
+}
+
+void Texture2D::setSourceBytes(std::shared_ptr<const std::vector<unsigned char>> bytes)
+{
+    sourcePath_.clear();
+    sourceBytes_ = std::move(bytes);
+}
+
+bool Texture2D::loadFromSource()
+{
+    if (!sourcePath_.empty()) {
+        // The file's compressed siblings where this context takes them, else the whole picture decoded (with or
+        // without GL: a picture that loads headless loads on the device).
+        TextureSource source;
+        std::string error;
+        if (!loadTextureSource(sourcePath_, pickTextureCompression(), maxImageSide(), source, &error)) {
+            log("Failed to load texture '%s': %s.", sourceName_.c_str(), error.c_str());
+            return false;
+        }
+        return initWithSource(source);
+    }
+    if (!sourceBytes_) {
+        log("Failed to load texture '%s': it has no source to load from.", sourceName_.c_str());
+        return false;
+    }
+    const std::vector<unsigned char>& data = *sourceBytes_;
     // The whole picture even without GL: a picture that loads headless loads on the device.
     Image image;
     std::string error;
-    if (!Image::decode(data, size, image, &error)) {
-        log("Failed to load texture '%s': %s.", name.c_str(), error.c_str());
+    if (!Image::decode(data.data(), data.size(), image, &error)) {
+        log("Failed to load texture '%s': %s.", sourceName_.c_str(), error.c_str());
         return false;
     }
     return initWithImage(image);
+}
+
+void Texture2D::restoreGL()
+{
+    if (getName() != 0 || width_ <= 0 || !hasSource() || !GLContext::isCurrent()) return;
+    loadFromSource();  // logs when the source cannot be read any more
 }
 
 bool Texture2D::initWithImage(Image& image)
@@ -221,6 +269,7 @@ bool Texture2D::upload(const unsigned char* rgba)
     }
     GLuint id = 0;
     glGenTextures(1, &id);
+    GLObjects::made(GLObjects::Texture);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glFilter_ = antiAlias_ ? GL_LINEAR : GL_NEAREST;
@@ -237,6 +286,7 @@ bool Texture2D::upload(const unsigned char* rgba)
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         glDeleteTextures(1, &id);
+        GLObjects::deleted(GLObjects::Texture);
         log("Failed to upload texture '%dx%d': GL error 0x%x.", width_, height_, unsigned(err));
         return false;
     }
@@ -307,10 +357,8 @@ void Texture2D::releaseGL()
     if (name_) {
         g_residentBytes -= bytes_;
         if (storage_ == kEtc1) g_compressedBytes -= bytes_;
-    }
-    if (name_ && generation_ == GLContext::generation() && GLContext::isCurrent()) {
-        GLuint ids[2] = {name_, alphaName_};
-        glDeleteTextures(alphaName_ ? 2 : 1, ids);
+        GLObjects::release(GLObjects::Texture, name_, generation_);
+        if (alphaName_) GLObjects::release(GLObjects::Texture, alphaName_, generation_);
     }
     name_ = 0;
     alphaName_ = 0;

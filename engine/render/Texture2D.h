@@ -1,30 +1,36 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/GLObjects.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/TextureSource.h"
 
 namespace engine {
 
 // A picture the renderer can draw. The pixel size is known with or without a GL context; the GL texture
-// exists only when a context was current at creation (getName() is 0 otherwise). Pixels are kept
+// exists only while a context is current to hold it (getName() is 0 otherwise). Pixels are kept
 // premultiplied by alpha throughout, so every textured draw blends with ONE, ONE_MINUS_SRC_ALPHA.
-class Texture2D : public Ref {
+//
+// A texture remembers its source, not its pixels: the resource file it was read from, or the encoded bytes
+// it was made from. When its context is lost it is read from that source again in the next one (restoreGL);
+// a texture of generated pixels has no source, and its owner makes it again (labels, render textures).
+class Texture2D : public Ref, public GLRestorable {
 public:
     Texture2D();
     ~Texture2D() override;
 
-    // A picture file (a full path) through loadTextureSource: its compressed siblings where the context takes them,
-    // else the picture decoded. Main thread. Null and a log line (naming it `name`, the path when empty) when
-    // neither loads.
-    static Texture2D* createWithFile(const std::string& fullPath, const std::string& name = std::string());
+    // A picture file found through FileUtils (fullPath as it resolved; name for log lines), read through
+    // loadTextureSource: its compressed siblings where the context takes them, else the picture decoded. Main
+    // thread. Null and a log line when neither loads.
+    static Texture2D* createWithFile(const std::string& fullPath, const std::string& name);
     // PNG or JPEG bytes in memory, decoded whole (with or without GL). Null and a log line when they do not
-    // decode or exceed ImageLimits.
+    // decode or exceed ImageLimits. The encoded bytes are kept as the texture's source.
     static Texture2D* createWithData(const unsigned char* data, size_t size, const std::string& name = "bytes");
     // Straight-alpha RGBA pixels, top row first (labels and generated bitmaps). Null for empty sizes.
     static Texture2D* createWithPixels(const unsigned char* rgba, int width, int height);
@@ -37,8 +43,9 @@ public:
     // Premultiplies the image in place, then uploads it when a context is current.
     bool initWithImage(Image& image);
     bool initWithData(const unsigned char* data, size_t size, const std::string& name);
+    bool initWithFile(const std::string& fullPath, const std::string& name);
     // Uploads what loadTextureSource read (a decoded picture is premultiplied in place first). Nothing of the
-    // source is kept: it can be dropped at once.
+    // source's pixels or blocks is kept: it can be dropped at once (the file stays the texture's source).
     bool initWithSource(TextureSource& source);
     bool initWithPixels(const unsigned char* rgba, int width, int height, bool premultiplied = false);
     // Makes the GL texture (contents undefined) for premultiplied pixels of that size; without a context only
@@ -48,6 +55,18 @@ public:
     void uploadRows(const unsigned char* rgba, int firstRow, int rows);
     // Replaces a rectangle (premultiplied pixels, top row first, width texels a row) of an uploaded texture.
     void uploadRegion(const unsigned char* rgba, int x, int y, int width, int height);
+
+    // What the texture is read from again in a new context: a resource file, or encoded bytes (shared, not
+    // copied). For a texture whose pixels came another way (an upload in parts of a decoded file).
+    void setSourceFile(const std::string& fullPath);
+    void setSourceBytes(std::shared_ptr<const std::vector<unsigned char>> bytes);
+    bool hasSource() const { return !sourcePath_.empty() || sourceBytes_; }
+    // Reads, decodes and uploads the picture from its source, replacing the texture's pixels (with or without
+    // GL, as the other inits). The one way a texture is loaded from a file (its compressed siblings where the
+    // context takes them, through loadTextureSource) or bytes.
+    bool loadFromSource();
+    // GLRestorable: a texture with a source and no GL texture in the current context reads it again.
+    void restoreGL() override;
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -100,6 +119,9 @@ private:
 
     int width_ = 0;
     int height_ = 0;
+    std::string sourcePath_;
+    std::string sourceName_;  // how log lines call it
+    std::shared_ptr<const std::vector<unsigned char>> sourceBytes_;
     unsigned name_ = 0;
     unsigned alphaName_ = 0;
     unsigned generation_ = 0;

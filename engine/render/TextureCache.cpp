@@ -106,6 +106,7 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
                 // Compressed blocks are a fraction of the pixels and need no reordering: sent whole, now.
                 RefPtr<Texture2D> texture(new Texture2D());
                 texture->release();
+                texture->setSourceFile(pending->key);  // read again from its file in a new context
                 if (texture->initWithSource(*source)) {
                     textures_[pending->key] = texture;
                     deliver(texture.get());
@@ -124,8 +125,20 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     wake_.notify_one();
 }
 
+// What a texture made from a decoded picture is read from again in a new context: its file, or a download's
+// bytes.
+void TextureCache::keepSource(Texture2D& texture, const Upload& upload)
+{
+    if (upload.bytes) {
+        texture.setSourceBytes(upload.bytes);
+    } else {
+        texture.setSourceFile(upload.key);
+    }
+}
+
 void TextureCache::queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
-                               std::function<void(Texture2D*)> done, bool shareByKey)
+                               std::function<void(Texture2D*)> done, bool shareByKey,
+                               std::shared_ptr<const std::vector<unsigned char>> bytes)
 {
     for (const auto& upload : uploads_) {
         if (shareByKey && upload->shared && upload->key == key) {
@@ -138,6 +151,7 @@ void TextureCache::queueUpload(const std::string& key, const std::string& file, 
     upload->file = file;
     upload->image = std::move(image);
     upload->shared = shareByKey;
+    upload->bytes = std::move(bytes);
     upload->done.push_back(std::move(done));
     uploads_.push_back(upload);
     if (uploads_.size() == 1) pumpUploads();
@@ -157,6 +171,7 @@ Texture2D* TextureCache::finishUpload(const std::string& key)
         auto* created = new Texture2D();
         bool ok = GLContext::isCurrent() ? created->initEmpty(image.width, image.height)
                                          : created->initWithImage(image);
+        keepSource(*created, *upload);
         if (ok) upload->texture = created;
         created->release();
     }
@@ -193,6 +208,7 @@ void TextureCache::pumpUploads()
             auto* created = new Texture2D();
             bool ok = GLContext::isCurrent() ? created->initEmpty(image.width, image.height)
                                              : created->initWithImage(image);  // size only, nothing to send
+            keepSource(*created, *upload);
             if (ok) upload->texture = created;
             created->release();
             failed = !ok;
@@ -290,14 +306,15 @@ void TextureCache::addImageDataAsync(const std::string& key, std::shared_ptr<con
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(Job{jobKey, key, maxImageSide(), TextureCompression::None, std::move(bytes)});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
-        waiting_[jobKey].push_back([this, key, held, callback](std::shared_ptr<TextureSource> source, std::string error) {
+        waiting_[jobKey].push_back([this, key, held, callback, bytes = jobs_.back().bytes](
+                                       std::shared_ptr<TextureSource> source, std::string error) {
             auto deliver = [this, held, callback](Texture2D* texture) {
                 --pendingAsync_;
                 if (callback) callback(texture);
             };
             if (source) {
                 // Banded like a file's picture; its own upload, as it replaces whatever the key holds.
-                queueUpload(key, key, std::shared_ptr<Image>(source, &source->image), deliver, false);
+                queueUpload(key, key, std::shared_ptr<Image>(source, &source->image), deliver, false, bytes);
             } else {
                 log("Failed to load texture '%s': %s.", key.c_str(), error.c_str());
                 deliver(nullptr);

@@ -82,10 +82,13 @@ private:
         RefPtr<Texture2D> texture;
         int nextRow = 0;
         bool shared = true;  // false for a download, which never stands in for a file's picture
+        std::shared_ptr<const std::vector<unsigned char>> bytes;  // a download's, its texture's source
         std::vector<std::function<void(Texture2D*)>> done;
     };
     void queueUpload(const std::string& key, const std::string& file, std::shared_ptr<Image> image,
-                     std::function<void(Texture2D*)> done, bool shareByKey = true);
+                     std::function<void(Texture2D*)> done, bool shareByKey = true,
+                     std::shared_ptr<const std::vector<unsigned char>> bytes = nullptr);
+    static void keepSource(Texture2D& texture, const Upload& upload);
     void pumpUploads();
     Texture2D* finishUpload(const std::string& key);
 

@@ -13,7 +13,7 @@ namespace engine {
 
 RenderTexture* RenderTexture::create(int width, int height) { return createAutoreleased<RenderTexture>(width, height); }
 
-RenderTexture::RenderTexture() = default;
+RenderTexture::RenderTexture() : GLRestorable(Stage::RenderTargets) {}
 
 RenderTexture::~RenderTexture() { releaseGL(); }
 
@@ -48,10 +48,12 @@ bool RenderTexture::ensureFramebuffer()
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint fbo = 0, rb = 0;
     glGenFramebuffers(1, &fbo);
+    GLObjects::made(GLObjects::Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->getName(), 0);
     // A stencil so clipping nodes work inside the canvas too.
     glGenRenderbuffers(1, &rb);
+    GLObjects::made(GLObjects::Renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, texture_->getPixelsWide(), texture_->getPixelsHigh());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
@@ -61,12 +63,18 @@ bool RenderTexture::ensureFramebuffer()
         // Some drivers refuse a stencil-only attachment; a canvas without clipping still draws.
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
         glDeleteRenderbuffers(1, &rb);
+        GLObjects::deleted(GLObjects::Renderbuffer);
         rb = 0;
         status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &fbo);
+        GLObjects::deleted(GLObjects::Framebuffer);
+        if (rb) {
+            glDeleteRenderbuffers(1, &rb);
+            GLObjects::deleted(GLObjects::Renderbuffer);
+        }
         log("Failed to create render texture: framebuffer incomplete (0x%x).", unsigned(status));
         return false;
     }
@@ -78,12 +86,29 @@ bool RenderTexture::ensureFramebuffer()
 
 void RenderTexture::releaseGL()
 {
-    if (framebuffer_ && generation_ == GLContext::generation() && GLContext::isCurrent()) {
-        GLuint fbo = framebuffer_, rb = stencil_;
-        glDeleteFramebuffers(1, &fbo);
-        if (rb) glDeleteRenderbuffers(1, &rb);
-    }
+    GLObjects::release(GLObjects::Framebuffer, framebuffer_, generation_);
+    GLObjects::release(GLObjects::Renderbuffer, stencil_, generation_);
     framebuffer_ = stencil_ = 0;
+}
+
+void RenderTexture::restoreGL()
+{
+    if (!texture_ || texture_->getName() != 0 || !GLContext::isCurrent()) return;
+    const int w = texture_->getPixelsWide(), h = texture_->getPixelsHigh();
+    if (!texture_->initEmpty(w, h)) return;
+    framebuffer_ = stencil_ = 0;  // of the lost context
+    if (kept_.size() == size_t(w) * size_t(h) * 4) {
+        texture_->uploadRows(kept_.data(), 0, h);
+        ensureFramebuffer();
+    } else if (ensureFramebuffer()) {
+        // Never drawn with GL: transparent, as a new canvas is.
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    }
 }
 
 Renderer& RenderTexture::renderer()
@@ -126,9 +151,21 @@ void RenderTexture::visitNode(Node* node)
 void RenderTexture::end()
 {
     if (!drawing_) return;
+    const bool gl = drawingWith_ != fallback_.get() && drawingWith_->usesGL() && GLContext::isCurrent();
     drawingWith_->popRenderTarget();
     drawingWith_ = nullptr;
     drawing_ = false;
+    // Kept for a new context: a lost context takes the texture's pixels with it, and nothing else holds them.
+    if (gl && ensureFramebuffer()) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        kept_.resize(size_t(texture_->getPixelsWide()) * size_t(texture_->getPixelsHigh()) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, texture_->getPixelsWide(), texture_->getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE,
+                     kept_.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    }
 }
 
 void RenderTexture::clear(float r, float g, float b, float a)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/GLObjects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -13,8 +15,9 @@ namespace engine {
 // An off-screen canvas: nodes are drawn into its texture between begin() and end(), and its sprite child shows
 // the result, centred on this node's position. Canvas space is design units with the origin at the canvas's
 // bottom-left. It draws through the director's renderer (with no renderer or no GL context every call is
-// accepted and nothing is drawn, so scenes behave the same in logic tests).
-class RenderTexture : public Node {
+// accepted and nothing is drawn, so scenes behave the same in logic tests). What was drawn is read back
+// when the drawing ends and kept, so a new GL context shows the same picture (restoreGL).
+class RenderTexture : public Node, public GLRestorable {
 public:
     // Size in design units; the texture has that size times the content scale factor in pixels.
     static RenderTexture* create(int width, int height);
@@ -37,6 +40,8 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     // The canvas's pixels, RGBA top row first (empty without GL).
     std::vector<unsigned char> readPixels();
+    // GLRestorable: a canvas whose texture was lost is made again with the pixels drawn last.
+    void restoreGL() override;
 
 private:
     Renderer& renderer();
@@ -48,6 +53,7 @@ private:
     std::unique_ptr<Renderer> fallback_;  // counts draws when the director has no renderer
     Renderer* drawingWith_ = nullptr;
     Size sizeInUnits_;
+    std::vector<unsigned char> kept_;  // the canvas as the last drawing left it, GL's row order
     unsigned framebuffer_ = 0;
     unsigned stencil_ = 0;
     unsigned generation_ = 0;

@@ -2,14 +2,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/text/SystemFonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fcfreetype.h>
+#include FT_TRUETYPE_TABLES_H
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -21,49 +22,10 @@ std::string lower(std::string s)
     return s;
 }
 
-// fontconfig's configuration, loaded on first use and released at exit.
-struct Fontconfig {
-    Fontconfig() : ready(FcInit() == FcTrue)
-    {
-        if (!ready) log("Failed to initialise 'fontconfig': no font configuration; only resource fonts can be used.");
-    }
-    ~Fontconfig()
-    {
-        if (ready) FcFini();
-    }
-    bool ready;
-};
-
-bool fontconfigReady()
+// Near enough to count as the asked weight: regular and medium, semibold and bold, stay apart.
+bool sameStyle(int weight, bool italic, int wantedWeight, bool wantedItalic)
 {
-    static Fontconfig fontconfig;
-    return fontconfig.ready;
-}
-
-int patternInt(FcPattern* pattern, const char* object, int otherwise)
-{
-    int value = 0;
-    return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : otherwise;
-}
-
-std::string patternFile(FcPattern* pattern)
-{
-    FcChar8* file = nullptr;
-    return FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file ? reinterpret_cast<char*>(file) : "";
-}
-
-// A scalable sans-serif pattern of the weight and slant, configured as fontconfig would for a lookup.
-FcPattern* sansPattern(int weight, int slant, const FcCharSet* charset)
-{
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (!pattern) return nullptr;
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-    FcPatternAddInteger(pattern, FC_SLANT, slant);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (charset) FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
+    return std::abs(weight - wantedWeight) < 150 && italic == wantedItalic;
 }
 
 } // namespace
@@ -91,23 +53,34 @@ FontLibrary::~FontLibrary()
     if (library_) FT_Done_FreeType(library_);
 }
 
+SystemFonts& FontLibrary::systemLocked()
+{
+    if (!system_) system_ = makeSystemFonts();
+    return *system_;
+}
+
+std::string FontLibrary::sansPathLocked()
+{
+    if (!sansKnown_) {
+        sansPath_ = systemLocked().sans().path;
+        sansKnown_ = true;
+    }
+    return sansPath_;
+}
+
 std::string FontLibrary::systemSansPath()
 {
-    static const std::string path = [] {
-        std::string found;
-        if (!fontconfigReady()) return found;
-        FcPattern* pattern = sansPattern(FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, nullptr);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = pattern ? FcFontMatch(nullptr, pattern, &result) : nullptr;
-        FcBool scalable = FcFalse;
-        if (match && FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
-            found = patternFile(match);
-        }
-        if (match) FcPatternDestroy(match);
-        if (pattern) FcPatternDestroy(pattern);
-        return found;
-    }();
-    return path;
+    FontLibrary* fonts = getInstance();
+    std::lock_guard<std::mutex> lock(fonts->mutex_);
+    return fonts->sansPathLocked();
+}
+
+void FontLibrary::setSystemFonts(std::unique_ptr<SystemFonts> fonts)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    system_ = std::move(fonts);
+    sansKnown_ = false;
+    fallbacks_.clear();
 }
 
 std::string FontLibrary::resolveFontPath(const std::string& fontName)
@@ -134,26 +107,43 @@ FontLibrary::Font* FontLibrary::openLocked(const std::string& path, int index)
     if (it != byFile_.end()) return it->second;
     if (std::find(failed_.begin(), failed_.end(), key) != failed_.end()) return nullptr;
 
+    // A file of this machine is mapped by FreeType (a system font can be large); a resource inside an archive
+    // is read whole through the resource seam and kept with the face.
+    auto font = std::make_unique<Font>();
     FT_Face face = nullptr;
     hb_blob_t* blob = nullptr;
-    if (FT_New_Face(library_, path.c_str(), index, &face) != 0 || !face || !FT_IS_SCALABLE(face) ||
-        !(blob = hb_blob_create_from_file_or_fail(path.c_str()))) {
+    bool opened = false;
+    if (FileUtils::getInstance()->isPlainFile(path)) {
+        opened = FT_New_Face(library_, path.c_str(), index, &face) == 0 && face && FT_IS_SCALABLE(face) &&
+                 (blob = hb_blob_create_from_file_or_fail(path.c_str()));
+    } else {
+        font->bytes = FileUtils::getInstance()->getDataFromFile(path);
+        opened = !font->bytes.empty() &&
+                 FT_New_Memory_Face(library_, font->bytes.data(), FT_Long(font->bytes.size()), index, &face) == 0 &&
+                 face && FT_IS_SCALABLE(face) &&
+                 (blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(font->bytes.data()),
+                                                unsigned(font->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                                nullptr));
+    }
+    if (!opened) {
         if (face) FT_Done_Face(face);
         failed_.push_back(key);
         log("Failed to open font '%s': not a scalable font file.", path.c_str());
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    auto font = std::make_unique<Font>();
     font->face = face;
     font->shaping = hb_face_create(blob, unsigned(index));
     hb_blob_destroy(blob);
     font->path = path;
-    if (FcPattern* query = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()), unsigned(index), nullptr)) {
-        font->weight = patternInt(query, FC_WEIGHT, -1);
-        font->slant = patternInt(query, FC_SLANT, FC_SLANT_ROMAN);
-        FcPatternDestroy(query);
+    // The weight and slant the font itself declares, whatever lookup found it.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->usWeightClass >= 1 && os2->usWeightClass <= 1000) {
+        font->weight = os2->usWeightClass;
+    } else {
+        font->weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
     }
+    font->italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     Font* raw = font.get();
     fonts_.push_back(std::move(font));
     byFile_[key] = raw;
@@ -193,46 +183,43 @@ FT_Face FontLibrary::fallbackFor(FT_Face primary, char32_t codePoint)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     Font* font = fontLocked(primary);
-    const int weight = font && font->weight >= 0 ? font->weight : FC_WEIGHT_REGULAR;
-    const int slant = font ? font->slant : FC_SLANT_ROMAN;
-    return findFallbackLocked(weight, slant, codePoint);
+    return findFallbackLocked(font ? font->weight : 400, font && font->italic, codePoint);
 }
 
-FT_Face FontLibrary::findFallbackLocked(int weight, int slant, char32_t codePoint)
+FT_Face FontLibrary::findFallbackLocked(int weight, bool italic, char32_t codePoint)
 {
-    FallbackChain& chain = fallbacks_[{weight, slant}];
+    FallbackChain& chain = fallbacks_[{weight, italic}];
     // A face already in use first: the rest of a word stays in the face its first letter came from.
     for (FT_Face face : chain.faces) {
         if (FT_Get_Char_Index(face, FT_ULong(codePoint)) != 0) return face;
     }
     if (std::find(chain.missing.begin(), chain.missing.end(), codePoint) != chain.missing.end()) return nullptr;
-    if (!fontconfigReady()) return nullptr;
 
-    FcCharSet* charset = FcCharSetCreate();
-    FcCharSetAddChar(charset, FcChar32(codePoint));
-    FcPattern* pattern = sansPattern(weight, slant, charset);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = pattern ? FcFontSort(nullptr, pattern, FcFalse, nullptr, &result) : nullptr;
-    // fontconfig ranks the family above the weight; of the fonts that have the character, take the best
-    // ranked one of the asked weight, else the best ranked one.
-    FcPattern* best = nullptr;
-    FcPattern* sameWeight = nullptr;
-    for (int i = 0; sorted && i < sorted->nfont && !sameWeight; ++i) {
-        FcPattern* candidate = sorted->fonts[i];
-        FcCharSet* has = nullptr;
-        FcBool scalable = FcFalse;
-        if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(codePoint)))
-            continue;
-        if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
-        if (!best) best = candidate;
-        if (patternInt(candidate, FC_WEIGHT, -1) == weight && patternInt(candidate, FC_SLANT, FC_SLANT_ROMAN) == slant)
-            sameWeight = candidate;
+    const std::vector<SystemFonts::Face> candidates = systemLocked().fallbacks(codePoint, weight, italic);
+    Font* opened = nullptr;
+    // Faces the lookup knows to have the character: the best ranked one of the asked weight and slant, else
+    // the best ranked one.
+    const SystemFonts::Face* chosen = nullptr;
+    for (const SystemFonts::Face& candidate : candidates) {
+        if (!candidate.covers) continue;
+        if (!chosen) chosen = &candidate;
+        if (candidate.weight >= 0 && sameStyle(candidate.weight, candidate.italic, weight, italic)) {
+            chosen = &candidate;
+            break;
+        }
     }
-    FcPattern* chosen = sameWeight ? sameWeight : best;
-    Font* opened = chosen ? openLocked(patternFile(chosen), patternInt(chosen, FC_INDEX, 0)) : nullptr;
-    if (sorted) FcFontSetDestroy(sorted);
-    if (pattern) FcPatternDestroy(pattern);
-    FcCharSetDestroy(charset);
+    if (chosen) {
+        opened = openLocked(chosen->path, chosen->index);
+    } else {
+        // Faces it knows nothing about, in its fallback order (its nearest weight first): looked into one by one.
+        for (const SystemFonts::Face& candidate : candidates) {
+            Font* font = openLocked(candidate.path, candidate.index);
+            if (font && FT_Get_Char_Index(font->face, FT_ULong(codePoint)) != 0) {
+                opened = font;
+                break;
+            }
+        }
+    }
 
     if (!opened || FT_Get_Char_Index(opened->face, FT_ULong(codePoint)) == 0) {
         chain.missing.push_back(codePoint);

@@ -13,11 +13,14 @@ typedef struct hb_face_t hb_face_t;
 
 namespace engine {
 
+class SystemFonts;
+
 // Owns the FreeType library and every opened face for the life of the process. Resolves a label's font name
-// to a file: through the resource search for file names, and to the system's sans-serif font (asked of
-// fontconfig) for "Helvetica" and "Arial". For characters a label's font lacks it finds an installed font
-// through fontconfig, of the same weight and slant where one exists, and keeps using it for every character it
-// has, so a Thai word never mixes faces. Main-thread use; a mutex guards the tables anyway.
+// to a file: through the resource search for file names, and to the system's sans-serif font (asked of the
+// system's font lookup: fontconfig on the desktop, the font list on the phone) for "Helvetica" and "Arial".
+// For characters a label's font lacks it finds a system font through the same lookup, of the same weight and
+// slant where one exists, and keeps using it for every character it has, so a Thai word never mixes faces.
+// Main-thread use; a mutex guards the tables anyway.
 class FontLibrary {
 public:
     static FontLibrary* getInstance();
@@ -36,14 +39,17 @@ public:
 
     // Path of the system sans-serif font standing in for "Helvetica"/"Arial"; "" when none is installed.
     static std::string systemSansPath();
+    // Replaces the system's font lookup (the build's own by default); faces opened already stay open.
+    void setSystemFonts(std::unique_ptr<SystemFonts> fonts);
 
 private:
     struct Font {
         FT_Face face = nullptr;
         hb_face_t* shaping = nullptr;
         std::string path;
-        int weight = -1;  // fontconfig's scale; -1 unknown
-        int slant = 0;
+        std::vector<unsigned char> bytes;  // a font read from an archive: FreeType and HarfBuzz read it in place
+        int weight = 400;  // OpenType's scale, from the font's own tables
+        bool italic = false;
     };
     // Fallbacks of one weight and slant, in the order they were found, and the characters none has.
     struct FallbackChain {
@@ -55,14 +61,19 @@ private:
     ~FontLibrary();
     Font* openLocked(const std::string& path, int index);
     Font* fontLocked(FT_Face face);
-    FT_Face findFallbackLocked(int weight, int slant, char32_t codePoint);
+    FT_Face findFallbackLocked(int weight, bool italic, char32_t codePoint);
+    SystemFonts& systemLocked();
+    std::string sansPathLocked();
 
     std::mutex mutex_;
     FT_Library library_ = nullptr;
+    std::unique_ptr<SystemFonts> system_;
+    bool sansKnown_ = false;
+    std::string sansPath_;
     std::vector<std::unique_ptr<Font>> fonts_;
     std::map<std::string, Font*> byFile_;
     std::vector<std::string> failed_;
-    std::map<std::pair<int, int>, FallbackChain> fallbacks_;
+    std::map<std::pair<int, bool>, FallbackChain> fallbacks_;
 };
 
 } // namespace engine

@@ -82,10 +82,12 @@ const TextImage& Label::renderImage()
 
 Texture2D* Label::getTexture()
 {
-    if (!imageDirty_ && texture_) return texture_.get();
+    if (!imageDirty_ && texture_ && texture_->getName() != 0) return texture_.get();
     if (!imageDirty_ && LabelAtlas::valid(slot_)) return slot_.page;
     const TextImage& image = renderImage();
-    if (slot_.page && !LabelAtlas::valid(slot_)) LabelAtlas::instance().release(slot_);  // its context has gone
+    // A picture of a context that has gone is drawn again (renderImage) and made again.
+    if (slot_.page && !LabelAtlas::valid(slot_)) LabelAtlas::instance().release(slot_);
+    if (texture_ && texture_->getName() == 0) texture_.reset();
     if (!texture_ && !slot_.page && image.width > 0 && image.height > 0 && GLContext::isCurrent()) {
         slot_ = LabelAtlas::instance().place(image.rgba.data(), image.width, image.height);
         if (!slot_.page) texture_ = Texture2D::createWithPixels(image.rgba.data(), image.width, image.height);

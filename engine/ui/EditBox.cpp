@@ -92,11 +92,11 @@ void EditBox::changeText(const std::string& utf8, bool notify)
 
 void EditBox::updateLabels()
 {
-    label_->setString(text_);
+    label_->setString(text_ + composing_);
     label_->setColor(fontColor_);
     placeholderLabel_->setString(placeHolder_);
     placeholderLabel_->setColor(placeholderColor_);
-    placeholderLabel_->setVisible(text_.empty());
+    placeholderLabel_->setVisible(text_.empty() && composing_.empty());
 }
 
 void EditBox::setFontColor(const Color3B& color)
@@ -149,18 +149,14 @@ void EditBox::detachWithIME() { TextInput::detach(this); }
 
 void EditBox::detachedFromInput()
 {
+    commitComposing();
     if (!attached_) return;
     attached_ = false;
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
 }
 
-void EditBox::insertText(const std::string& utf8)
+std::string EditBox::acceptable(const std::string& utf8) const
 {
-    if (!enabled_) return;
-    if (utf8.find('\n') != std::string::npos || utf8.find('\r') != std::string::npos) {
-        submit();
-        return;
-    }
     std::string typed;
     if (inputMode_ == EditBoxInputMode::Numeric) {
         for (char c : utf8) {
@@ -169,18 +165,61 @@ void EditBox::insertText(const std::string& utf8)
     } else {
         typed = utf8;
     }
-    if (typed.empty()) return;
-    if (maxLength_ > 0) {
+    if (maxLength_ > 0 && !typed.empty()) {
         size_t have = utf8::length(text_);
-        if (have >= size_t(maxLength_)) return;
+        if (have >= size_t(maxLength_)) return "";
         typed.resize(utf8::prefixBytes(typed, size_t(maxLength_) - have));
     }
+    return typed;
+}
+
+void EditBox::commitComposing()
+{
+    if (composing_.empty()) return;
+    std::string composed;
+    composed.swap(composing_);
+    changeText(text_ + composed, true);
+}
+
+bool EditBox::insertText(const std::string& utf8)
+{
+    if (!enabled_) return false;
+    // The commit replaces the composition, whatever it takes of the text.
+    const bool wasComposing = !composing_.empty();
+    composing_.clear();
+    if (utf8.find('\n') != std::string::npos || utf8.find('\r') != std::string::npos) {
+        submit();
+        return true;
+    }
+    const std::string typed = acceptable(utf8);
+    if (typed.empty()) {
+        if (wasComposing) updateLabels();
+        return false;
+    }
     changeText(text_ + typed, true);
+    return true;
+}
+
+bool EditBox::setComposingText(const std::string& utf8)
+{
+    if (!enabled_) return false;
+    const std::string composed = acceptable(utf8);
+    if (!utf8.empty() && composed.empty()) return false;
+    if (composed == composing_) return true;
+    composing_ = composed;
+    updateLabels();
+    return true;
 }
 
 void EditBox::deleteBackward()
 {
-    if (!enabled_ || text_.empty()) return;
+    if (!enabled_) return;
+    if (!composing_.empty()) {
+        composing_.resize(utf8::prefixBytes(composing_, utf8::length(composing_) - 1));
+        updateLabels();
+        return;
+    }
+    if (text_.empty()) return;
     size_t count = utf8::length(text_);
     changeText(text_.substr(0, utf8::prefixBytes(text_, count - 1)), true);
 }
@@ -188,6 +227,7 @@ void EditBox::deleteBackward()
 void EditBox::submit()
 {
     RefPtr<EditBox> keep(this);
+    commitComposing();
     if (delegate_) delegate_->editBoxReturn(this);
     detachWithIME();
 }

@@ -27,7 +27,9 @@ enum class EditBoxInputMode { Any, Numeric };
 // keyboard (TextInput); typed text is appended, Backspace removes the last character, Return gives the
 // keyboard back. Lengths count characters (code points), not bytes. In numeric mode typed characters other
 // than digits and the signs of a number pad (+ - . ,) are dropped. setText is the program's (and tests')
-// way in: it bypasses the keyboard filters but still honours the maximum length.
+// way in: it bypasses the keyboard filters but still honours the maximum length. A phone's keyboard may
+// compose text before committing it: the composition is shown after the text, filtered and cut alike, and
+// the next commit replaces it; when the box loses the keyboard what it shows is committed.
 class EditBox : public Node, public TextInputReceiver, public TouchHandler {
 public:
     static constexpr int kTouchPriority = -128;
@@ -42,6 +44,8 @@ public:
 
     void setText(const std::string& utf8);
     const std::string& getText() const { return text_; }
+    // The keyboard's text being composed, shown after the text ("" when none).
+    const std::string& getComposingText() const { return composing_; }
     // 0 or less: no limit.
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
@@ -70,7 +74,8 @@ public:
     void onExit() override;
 
     // TextInputReceiver
-    void insertText(const std::string& utf8) override;
+    bool insertText(const std::string& utf8) override;
+    bool setComposingText(const std::string& utf8) override;
     void deleteBackward() override;
     void submit() override;
     void detachedFromInput() override;
@@ -84,9 +89,13 @@ private:
     bool hitTest(const Vec2& world) const;
     bool shownOnStage() const;
     void changeText(const std::string& utf8, bool notify);
+    // What of typed text the box takes: filtered for its mode, cut to the room left.
+    std::string acceptable(const std::string& utf8) const;
+    void commitComposing();
     void updateLabels();
 
     std::string text_;
+    std::string composing_;
     std::string placeHolder_;
     int maxLength_ = 0;
     EditBoxInputMode inputMode_ = EditBoxInputMode::Any;

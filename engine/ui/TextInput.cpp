@@ -28,8 +28,20 @@ TextInputReceiver* TextInput::focused() { return g_focused; }
 
 bool TextInput::insertText(const std::string& utf8)
 {
-    if (!g_focused) return false;
-    g_focused->insertText(utf8);
+    return g_focused && g_focused->insertText(utf8);
+}
+
+bool TextInput::setComposingText(const std::string& utf8)
+{
+    return g_focused && g_focused->setComposingText(utf8);
+}
+
+bool TextInput::keyboardClosed()
+{
+    TextInputReceiver* receiver = g_focused;
+    if (!receiver) return false;
+    g_focused = nullptr;
+    receiver->detachedFromInput();
     return true;
 }
 

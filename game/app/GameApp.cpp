@@ -155,8 +155,9 @@ bool GameApp::applicationDidFinishLaunching()
         pDirector->setDesignHeight(kDesignHeight);
     }
 
-    // Every launch starts in English, whatever the main menu stored.
-    GameData::langType = Common::getLanguage();
+    // The language the main menu stored; a value no language has (a damaged or foreign file) is English.
+    const int stored = defaults->getIntegerForKey(Keys::kLanguage, Common::getLanguage());
+    GameData::langType = stored >= 0 && stored < Keys::kLanguageCount ? stored : Common::getLanguage();
     Common::setupLanguage();
 
     for (int i = 0; i < GameData::kEntries; ++i) {

@@ -21,6 +21,11 @@ namespace {
 
 constexpr float kTurnTime = 0.3f;
 constexpr float kTitleBelowMiddle = 74.f;
+// Half the height of the online battle's quit panel, which lies across the middle of the screen.
+constexpr float kQuitPanelHalf = 110.f;
+// Between the title and the gold line of the band below it; in an online battle just past that line.
+constexpr float kTapHintBelowMiddle = 190.f;
+constexpr float kOnlineTapHintBelowMiddle = 274.f;
 const Color3B kWhite(255, 255, 255);
 const Color3B kBlack(0, 0, 0);
 
@@ -78,8 +83,12 @@ void CharacterSelection::loadResources()
     }
     if (Label* title = Common::createLabel(StaticData::sharedStaticData()->stringFromKey("select_char"), 105)) {
         title->setColor(Color3B(5, 194, 23));
-        // 950 on the 2048-unit screen: just short of the middle line, where it stays on taller screens.
-        title->setPosition(w / 2, h / 2 - kTitleBelowMiddle);
+        // 950 on the 2048-unit screen: just short of the middle line, where it stays on taller screens. The
+        // online battle's quit panel covers the middle, so there the title stands just below the panel.
+        const float below = GameData::bMultiplayerMode != 0
+                                ? kQuitPanelHalf + title->getContentSize().height / 2 + 2.f
+                                : kTitleBelowMiddle;
+        title->setPosition(w / 2, h / 2 - below);
         addChild(title, 1, kTitleTag);
     }
 
@@ -207,7 +216,10 @@ void CharacterSelection::showKeyHints(const std::string& leftKey, const std::str
     if (Label* label = Common::createLabel(tapKey, 50)) {
         label->setColor(Color3B(255, 220, 60));
         label->setRotation(upright);
-        label->setPosition(visible.width / 2, visible.height / 2 - kTitleBelowMiddle - 90.f);
+        // Between the title and the band's gold line, or, where the title moved down to that room (online), just
+        // past the line, above the cards.
+        const float below = GameData::bMultiplayerMode != 0 ? kOnlineTapHintBelowMiddle : kTapHintBelowMiddle;
+        label->setPosition(visible.width / 2, visible.height / 2 - below);
         hints->addChild(label);
     }
     addChild(hints, 71, kKeyHintsTag);

@@ -29,6 +29,9 @@ using namespace battleOnline;
 
 namespace {
 
+// Room between the online quit panel's label and the panel's left edge or its close button.
+constexpr float kQuitLabelMargin = 40.f;
+
 // Moves one coordinate only, so that two of them with different easings combine into one path.
 class MoveAxisTo : public ActionInterval {
 public:
@@ -213,16 +216,25 @@ bool MainGame::init()
         panel->setPosition(centre);
         panel->setTag(kQuitPanelTag);
         const Vec2 origin(0.f, 0.f);
-        if (Label* label = Common::createLabel("Quit Current Game: ", 80)) {
-            label->setPosition(origin.x, 110.f);
-            panel->addChild(label);
-        }
         Menu* menu = Menu::create();
         menu->setPosition(centre.x, 0.f);
+        float closeLeft = w;
         if (Node* image = MenuItemImage::imageNamed("button_close_sm.png")) {
             MenuItemSprite* close = MenuItemSprite::create(image, nullptr, nullptr, this, &MainGame::closeCallback);
             close->setPosition(w / 3 + origin.x, origin.y + 105.f);
             menu->addChild(close, 0, kQuitCloseTag);
+            closeLeft = centre.x + close->getPositionX() - close->getContentSize().width / 2;
+        }
+        if (Label* label = Common::createLabel("Quit Current Game: ", 80)) {
+            // Starts at the panel's left edge and ends short of the close button, set smaller where the
+            // screen is too narrow for both; centred on the edge, half of it would lie off the screen.
+            const float room = closeLeft - kQuitLabelMargin - (origin.x + kQuitLabelMargin);
+            label->setAnchorPoint(Vec2(0.f, 0.5f));
+            if (label->getContentSize().width > room && room > 0) {
+                label->setScale(room / label->getContentSize().width);
+            }
+            label->setPosition(origin.x + kQuitLabelMargin, 110.f);
+            panel->addChild(label);
         }
         panel->addChild(menu);
         panel->setVisible(GameData::bMultiplayerMode != 0);
@@ -230,6 +242,7 @@ bool MainGame::init()
         quitPanel = panel;
     }
 
+    handicap = Handicap::forBattle(GameData::bMultiplayerMode != 0);
     quickStart = Rematch::take(chosen);
     schedule(&MainGame::tick);
     GameData::restTime = 0.f;
@@ -334,6 +347,7 @@ void MainGame::beginCountdown(int topCharacter, int bottomCharacter)
     if (bottomArea) {
         bottomArea->getReady(bottomCharacter);
     }
+    showHandicap();
     current = statements[0];
     if (current) {
         current->enterPlay();
@@ -379,6 +393,10 @@ void MainGame::tick(float dt)
 
     case kPlaying:
         if (!current) {
+            break;
+        }
+        releaseHeldTaps(dt);
+        if (battleState != kPlaying) {
             break;
         }
         current->tick(dt);
@@ -434,12 +452,21 @@ void MainGame::touchDown(TouchArea* area)
     if (current->isFinish()) {
         return;
     }
+    // Read before judging: a right answer moves the statement clock on by a whole question. Counted from the
+    // moment the tap became right, for the rules that begin to hold partway through a question.
+    const float reaction = current->getElapsedTime() - current->getAnswerStartTime();
+    if (holdTap(area, reaction * 1000.f)) {
+        return;
+    }
+    judgeTap(area, reaction * 1000.f);
+}
+
+void MainGame::judgeTap(TouchArea* area, float reactionMs)
+{
     const bool online = GameData::bMultiplayerMode != 0;
-    // Read before judging: a right answer moves the statement clock on by a whole question.
-    const float reaction = current->getElapsedTime() - current->getQuestionStartTime();
     const int r = current->isCorrect();
     if (r != 0) {
-        reactionTimes.record(area->getID(), current->getId(), r > 0, reaction * 1000.f);
+        reactionTimes.record(area->getID(), current->getId(), r > 0, reactionMs);
     }
     if (r > 0) {
         Sound::playSFX("4");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "battle/BattleEndPanel.h"
+#include "battle/Handicap.h"
 #include "battle/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "common/EventHandler.h"
@@ -119,6 +121,14 @@ public:
     // The characters were chosen before the battle was built (a rematch): no carousels, straight into
     // the countdown.
     bool isQuickStart() const { return quickStart; }
+    // The characters in play once both have chosen (0-based).
+    const Rematch::Setup& getChosen() const { return chosen; }
+    // The handicaps this battle is played with (none online), and whether a player's right tap is waiting
+    // out his delay.
+    const Handicap::Setting& getHandicap() const { return handicap; }
+    bool isTapHeld(int player) const { return player >= 0 && player < 2 && heldTaps[player].active; }
+    // The handicap shown in each handicapped half, a child of its touch area.
+    static constexpr int kHandicapLabelTag = 240;
 
 protected:
     MainGame() = default;
@@ -144,6 +154,16 @@ private:
     void beginCountdown(int topCharacter, int bottomCharacter);
     // The finished battle's times and, on one device, its rematch.
     void showEndPanel();
+    // Judges a tap now: scores it, ends the battle on it, and tells the other device.
+    void judgeTap(TouchArea* area, float reactionMs);
+    // A right tap of a handicapped player waits out his delay (true when it does).
+    bool holdTap(TouchArea* area, float reactionMs);
+    // Judges the held taps whose delay is over, or lets them go when their question has gone.
+    void releaseHeldTaps(float dt);
+    void showHandicap();
+    // What a finished battle leaves behind on this device: the pair's result for the handicap advice and the
+    // players' lasting records; and what the end panel offers from them.
+    void keepResults(BattleEndPanel::Extras& extras);
 
     StatementBase* statements[kStatementCount] = {};
     StatementBase* current = nullptr;
@@ -176,6 +196,15 @@ private:
     bool scoreReactionPending = false;
 
     ReactionTimes reactionTimes;
+    Handicap::Setting handicap;
+    struct HeldTap {
+        bool active = false;
+        const StatementBase* statement = nullptr;
+        int question = 0;
+        float left = 0.f;  // seconds of the delay still to run
+        float reactionMs = 0.f;
+    };
+    HeldTap heldTaps[2];
     bool quickStart = false;
     // The characters in play, also what a rematch keeps.
     Rematch::Setup chosen;

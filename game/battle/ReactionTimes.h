@@ -3,8 +3,10 @@
 #include <vector>
 
 // The reaction times of one battle: every judged tap with who made it, whether it was right, which rule
-// was in play and how long after its question appeared it came (the statement clock, so the rest after a
-// right answer and a paused battle do not count). The times panel and the balance simulator read it.
+// was in play and how long after its question appeared it came, or, where the rule began to hold only later
+// (a head flying into the zone, three same heads coming together), how long after that (the statement clock,
+// so the rest after a right answer and a paused battle do not count). The times panel and the balance
+// simulator read it.
 class ReactionTimes {
 public:
     // The players as the touch areas number them.

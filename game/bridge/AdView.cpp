@@ -49,17 +49,24 @@ void AdView::setHelper(JNIEnv* env, jobject helperInstanceOfClass, jobject helpe
     if (!env || !helperInstanceOfClass) {
         return;
     }
+    jclass cls = env->GetObjectClass(helperInstanceOfClass);
+    auto helperClass = static_cast<jclass>(env->NewGlobalRef(cls));
+    env->DeleteLocalRef(cls);
+    adoptHelper(helperClass, helperObject ? env->NewGlobalRef(helperObject) : nullptr);
+}
+
+void AdView::adoptHelper(jclass helperClass, jobject helperObject)
+{
     // The host hands itself over once; a second hand-over replaces the first instead of leaking it.
-    if (s_helperClass) {
+    JNIEnv* env = engine::JniHelper::getEnv();
+    if (env && s_helperClass) {
         env->DeleteGlobalRef(s_helperClass);
     }
-    if (s_helperObject) {
+    if (env && s_helperObject) {
         env->DeleteGlobalRef(s_helperObject);
     }
-    jclass cls = env->GetObjectClass(helperInstanceOfClass);
-    s_helperClass = static_cast<jclass>(env->NewGlobalRef(cls));
-    env->DeleteLocalRef(cls);
-    s_helperObject = helperObject ? env->NewGlobalRef(helperObject) : nullptr;
+    s_helperClass = helperClass;
+    s_helperObject = helperObject;
 }
 
 jclass AdView::helperClass()

@@ -29,6 +29,8 @@ public:
     // Keeps the helper's class and object for every ad view; called when the host runs initJNI.
     // The references are global and never released.
     static void setHelper(JNIEnv* env, jobject helperInstanceOfClass, jobject helperObject);
+    // The same, with global references made already (the helper may hand itself over on another thread).
+    static void adoptHelper(jclass helperClass, jobject helperObject);
     static jclass helperClass();
     static jobject helperObject();
     // The id found by the most recent method lookup (null when it failed).

@@ -1,10 +1,12 @@
 // Native methods the host calls. Each turns the host's event into a notification that scenes observe
-// (or, for offerwall points, a currency grant). The host calls them on the engine's thread, so observers
-// run here and now.
+// (or, for offerwall points, a currency grant). A phone's SDKs call back on their own threads (the UI thread
+// for ads and logins), so nothing runs where the host calls: the event is queued to the engine's thread and
+// runs there before the next frame, in the order the host called.
 
 #include "bridge/AdView.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Value.h"
 #include "engine/io/CurrencyInventory.h"
 #include "engine/jni/JniHelper.h"
@@ -12,27 +14,39 @@
 
 #include <jni.h>
 
+#include <functional>
 #include <string>
 
 namespace {
 
+void onEngineThread(std::function<void()> task)
+{
+    engine::MainThreadQueue::instance().post(std::move(task));
+}
+
 void post(const char* name)
 {
-    engine::NotificationCenter::getInstance()->postNotification(name);
+    onEngineThread([name] { engine::NotificationCenter::getInstance()->postNotification(name); });
 }
 
 void postInt(const char* name, jint value)
 {
-    engine::NotificationCenter::getInstance()->postNotification(
-        name, engine::ValueObject::create(engine::Value(static_cast<int>(value))));
+    const int amount = static_cast<int>(value);
+    onEngineThread([name, amount] {
+        engine::NotificationCenter::getInstance()->postNotification(
+            name, engine::ValueObject::create(engine::Value(amount)));
+    });
 }
 
-// The host is meant to pass real strings; a null one arrives as the empty text rather than a crash.
+// The host is meant to pass real strings; a null one arrives as the empty text rather than a crash. The text
+// is read here, while the host's string is alive.
 void postText(const char* name, JNIEnv* env, jstring text)
 {
     std::string utf8 = engine::JniHelper::jstring2string(env, text);
-    engine::NotificationCenter::getInstance()->postNotification(name,
-                                                                engine::ValueObject::create(engine::Value(utf8)));
+    onEngineThread([name, utf8] {
+        engine::NotificationCenter::getInstance()->postNotification(name,
+                                                                    engine::ValueObject::create(engine::Value(utf8)));
+    });
 }
 
 } // namespace
@@ -128,13 +142,20 @@ JNIEXPORT void JNICALL Java_com_tessaly_facebook_FacebookHelper_sendAccessToken(
 JNIEXPORT void JNICALL Java_com_vorlaneworks_zantrixmain_TapjoyXBridge_earnedTapPoints(JNIEnv*, jobject,
                                                                                        jint points)
 {
-    engine::CurrencyInventory::getInstance()->give("currency_cocoa", static_cast<int>(points));
+    const int amount = static_cast<int>(points);
+    onEngineThread([amount] { engine::CurrencyInventory::getInstance()->give("currency_cocoa", amount); });
 }
 
-// The ad helper hands itself over once, before any ad view exists.
+// The ad helper hands itself over once, before any ad view exists. Its references are made global here,
+// where the host's local ones are valid, and handed to the ad views on the engine's thread.
 JNIEXPORT void JNICALL Java_com_tessaly_base_AdMobHelper_initJNI(JNIEnv* env, jobject self, jobject helper)
 {
-    AdView::setHelper(env, self, helper);
+    if (!env || !self) return;
+    jclass cls = env->GetObjectClass(self);
+    auto helperClass = static_cast<jclass>(env->NewGlobalRef(cls));
+    env->DeleteLocalRef(cls);
+    jobject helperObject = helper ? env->NewGlobalRef(helper) : nullptr;
+    onEngineThread([helperClass, helperObject] { AdView::adoptHelper(helperClass, helperObject); });
 }
 
 } // extern "C"

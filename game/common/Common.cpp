@@ -190,9 +190,14 @@ engine::Label* Common::createLabel2(const std::string& text, float size)
     return engine::Label::createWithTTF(text, "Helvetica", size);
 }
 
+namespace {
+constexpr float kQuestionSize = 50.f;
+constexpr float kSmallestQuestionSize = 30.f;
+} // namespace
+
 engine::Label* Common::createQuestionLabel(const std::string& text)
 {
-    engine::Label* label = createLabel(text, 50);
+    engine::Label* label = createLabel(text, kQuestionSize);
     if (label == nullptr) {
         return nullptr;
     }
@@ -201,7 +206,27 @@ engine::Label* Common::createQuestionLabel(const std::string& text)
     label->setVerticalAlignment(engine::TextVAlign::Center);
     label->setPosition(getVisibleCenter().x + 200, 170);
     label->setColor(engine::Color3B(255, 255, 255));
+    setQuestionText(label, text);
     return label;
+}
+
+void Common::setQuestionText(engine::Label* label, const std::string& text)
+{
+    if (label == nullptr) {
+        return;
+    }
+    label->setString(text);
+    // A fixed rule text (such as the three same heads) can run to a third line: set smaller, never cut.
+    auto fits = [label] {
+        const engine::TextLayout& layout = label->getTextLayout();
+        return layout.lineHeight * float(layout.lines.size()) + 2 * layout.outline <= layout.contentSize.height + 0.5f;
+    };
+    float size = kQuestionSize;
+    label->setFontSize(size);
+    while (!fits() && size > kSmallestQuestionSize) {
+        size -= 2.f;
+        label->setFontSize(size);
+    }
 }
 
 void Common::setupLanguage()

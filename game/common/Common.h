@@ -69,6 +69,8 @@ public:
     static engine::Label* createLabel(const std::string& text, float size);
     static engine::Label* createLabel2(const std::string& text, float size);
     static engine::Label* createQuestionLabel(const std::string& text);
+    // Gives a question label its text at the question size, or smaller when the lines would not fit its box.
+    static void setQuestionText(engine::Label* label, const std::string& text);
 
     static void setupLanguage();
     static int getLanguage() { return 0; }

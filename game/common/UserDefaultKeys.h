@@ -25,7 +25,8 @@ inline constexpr const char* kReferralShow = "referral_show";       // bool
 inline constexpr bool kReferralShowDefault = true;
 inline constexpr const char* kReferralCocoa[3] = {"referral_cocoa1", "referral_cocoa2", "referral_cocoa3"};
 inline constexpr bool kReferralCocoaDefault = false;
-inline constexpr const char* kLanguage = "languange";               // int 0..3, written but never applied
+inline constexpr const char* kLanguage = "languange";               // int 0..3, the main menu's choice, read at launch
+inline constexpr int kLanguageCount = 4;
 inline constexpr const char* kUserRegistered = "USER_REGISTERED";   // int, 2 once registered
 inline constexpr int kUserRegisteredDefault = 0;
 inline constexpr const char* kPushDeviceId = "serverpush_dev_id";   // text, written by the host
@@ -40,12 +41,23 @@ inline constexpr const char* kBannerImage = "vorlanebanner_image";
 inline constexpr const char* kBannerText = "vorlanebanner_text";
 inline constexpr const char* kColourCues = "colour_cues";           // bool: the colour rule shows shapes too
 inline constexpr bool kColourCuesDefault = false;
+inline constexpr const char* kHandicapTop = "handicap_top";         // int ms, 0..500: the top player's handicap
+inline constexpr const char* kHandicapBottom = "handicap_bottom";   // int ms, 0..500: the bottom player's
+inline constexpr int kHandicapDefault = 0;
+inline constexpr const char* kHandicapPair = "handicap_pair";       // text "T,B": the last two characters (1..18)
+inline constexpr const char* kHandicapResults = "handicap_results"; // text: their last battles, oldest first
 
 // "unlock_statement_N", int; default 1 for N = 1..6, 0 for 7..12.
 inline std::string unlockStatement(int n) { return "unlock_statement_" + std::to_string(n); }
 inline int unlockStatementDefault(int n) { return n >= 1 && n <= 6 ? 1 : 0; }
 // "unlock_char_N", bool, default false (characters 3, 6..13, 16, 17, 18).
 inline std::string unlockChar(int n) { return "unlock_char_" + std::to_string(n); }
+// "reaction_records_top_N", "reaction_records_bottom_N": text per side and character 1..18, the lasting
+// reaction records of that player.
+inline std::string reactionRecords(int side, int character)
+{
+    return std::string(side == 0 ? "reaction_records_top_" : "reaction_records_bottom_") + std::to_string(character);
+}
 // "event-url-%d", "event-param-%d": text per event index.
 inline std::string eventUrl(int index) { return "event-url-" + std::to_string(index); }
 inline std::string eventParam(int index) { return "event-param-" + std::to_string(index); }

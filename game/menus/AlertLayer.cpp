@@ -106,13 +106,25 @@ void AlertLayer::setStyle(const std::string& text, Ref* target, Handler okHandle
         Node* okImage = MenuItemImage::imageNamed("alert_yes.png");
         const float boxHeight = box ? box->getContentSize().height : visible.height / 3;
         const float buttons = (okImage ? okImage->getContentSize().height : 0.f) + 10.f + 50.f;
-        const float top = visible.height / 2 + boxHeight / 2 - kTextMargin;
-        const float bottom = visible.height / 2 - boxHeight / 2 + buttons + kTextMargin;
-        const float area = std::max(kTextSize, top - bottom);
+        float top = visible.height / 2 + boxHeight / 2 - kTextMargin;
+        float bottom = visible.height / 2 - boxHeight / 2 + buttons + kTextMargin;
+        float area = std::max(kTextSize, top - bottom);
         label->setDimensions(kTextWidth, 0.f);
         for (float size = kTextSize; label->getContentSize().height > area && size > kSmallestTextSize;) {
             size -= 4.f;
             label->setFontSize(size);
+        }
+        // Still too long at the smallest size (a long message from the services): the box grows to hold it,
+        // as far as the screen allows, rather than cutting lines off.
+        const float needed = label->getContentSize().height;
+        if (needed > area && box) {
+            const float grown = std::min(visible.height - 2 * kTextMargin, boxHeight + needed - area);
+            if (auto* frame = dynamic_cast<Scale9Sprite*>(box)) {
+                frame->setPreferredSize(Size(frame->getContentSize().width, grown));
+            }
+            area += grown - boxHeight;
+            top = visible.height / 2 + grown / 2 - kTextMargin;
+            bottom = visible.height / 2 - grown / 2 + buttons + kTextMargin;
         }
         label->setDimensions(kTextWidth, area);
         label->setHorizontalAlignment(TextHAlign::Center);

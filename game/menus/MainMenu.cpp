@@ -5,6 +5,7 @@
 #include "common/GameData.h"
 #include "common/Sound.h"
 #include "common/StaticData.h"
+#include "common/UserDefaultKeys.h"
 #include "common/Version.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
@@ -25,6 +26,7 @@
 #include "platform/LeaderboardHelper.h"
 #include "platform/ServiceSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,6 +55,11 @@ const char* const kLogoutPicture = "Vorlanelogout.png";
 constexpr float kLanguageX = 430.f;
 // The sound button keeps clear of the encyclopedia's.
 constexpr float kSoundX = 480.f;
+// On a screen taller than 9:16 the buttons above the bottom row spread upwards, over this much more height
+// per unit of extra height, instead of crowding the bottom while the middle stays empty.
+constexpr float kLayoutHeight = 2048.f;
+constexpr float kBottomRowY = 120.f;
+constexpr float kSpreadPerExtraUnit = 1.f / 600.f;
 // The logo's top edge comes down under the version label, which keeps the top right corner.
 constexpr float kLogo1Top = 70.f;
 constexpr float kVersionTop = 8.f;
@@ -173,6 +180,11 @@ bool MainMenu::init()
         addChild(sprite, logo.z, logo.tag);
     }
 
+    // The layout's heights are those of the 2048-unit screen; a taller one spreads them from the bottom row.
+    const float spread = 1.f + std::max(0.f, h - kLayoutHeight) * kSpreadPerExtraUnit;
+    auto rowY = [spread](float y) { return kBottomRowY + (y - kBottomRowY) * spread; };
+    languageLift = rowY(673) - 673;
+
     loginItem = MenuItemImage::create(kLoginPicture, kLoginPicture, kLoginPicture, this, &MainMenu::Vorlane_clicked);
     if (loginItem) {
         loginItem->setAnchorPoint(Vec2(0.f, 0.5f));
@@ -183,7 +195,7 @@ bool MainMenu::init()
         log("MainMenu: no picture %s", kLoginPicture);
         loginMenu = Menu::create();
     }
-    loginMenu->setPosition(w / 2 + 230, 673);
+    loginMenu->setPosition(w / 2 + 230, rowY(673));
     loginMenu->alignItemsHorizontallyWithPadding(20);
     // Same z as the main menu but behind it: the unfolded Thai item lies over the login button.
     addChild(loginMenu, 70);
@@ -209,14 +221,14 @@ bool MainMenu::init()
         return item;
     };
 
-    addButton("button_practice.png", "button_practice_sm.png", w / 2 - 380, 673, kPracticeTag,
+    addButton("button_practice.png", "button_practice_sm.png", w / 2 - 380, rowY(673), kPracticeTag,
               &MainMenu::buttonCallback);
-    addButton("button_localplay.png", "button_localplay.png", w / 2 - 20, 578, kLocalPlayTag,
+    addButton("button_localplay.png", "button_localplay.png", w / 2 - 20, rowY(578), kLocalPlayTag,
               &MainMenu::buttonCallback);
-    addButton("button_onlineplay.png", "button_onlineplay.png", w / 2 + 250, 378, kOnlinePlayTag,
+    addButton("button_onlineplay.png", "button_onlineplay.png", w / 2 + 250, rowY(378), kOnlinePlayTag,
               &MainMenu::buttonCallback);
-    addButton("button_store.png", "button_store_sm.png", w / 2 - 340, 378, kStoreTag, &MainMenu::buttonCallback);
-    addButton("button_moregames.png", "button_moregames_sm.png", w / 2 - 40, 250, kMoreGamesTag,
+    addButton("button_store.png", "button_store_sm.png", w / 2 - 340, rowY(378), kStoreTag, &MainMenu::buttonCallback);
+    addButton("button_moregames.png", "button_moregames_sm.png", w / 2 - 40, rowY(250), kMoreGamesTag,
               &MainMenu::buttonCallback);
     addButton("button_pedia.png", "", w / 2 - 290, 120, kPediaTag, &MainMenu::pediaCallback);
     for (int i = 0; i < 4; ++i) {
@@ -415,7 +427,7 @@ void MainMenu::showLanguageMenu(Ref*)
                 items[i]->setEnabled(true);
                 items[i]->stopAllActions();
                 items[i]->runAction(Sequence::create(
-                    {Show::create(), MoveTo::create(0.3f, Vec2(cx + kLanguageX, kLanguages[i].openY))}));
+                    {Show::create(), MoveTo::create(0.3f, Vec2(cx + kLanguageX, kLanguages[i].openY + languageLift))}));
             }
         }
         if (button) {
@@ -458,7 +470,7 @@ void MainMenu::langCallback(Ref* sender)
     }
     Tessaly::setPushLanguage(chosen->code);
     UserDefaults* defaults = UserDefaults::getInstance();
-    defaults->setIntegerForKey("languange", GameData::langType);
+    defaults->setIntegerForKey(Keys::kLanguage, GameData::langType);
     defaults->flush();
     Common::setupLanguage();
     Common::changeScene(kLoadingScene);

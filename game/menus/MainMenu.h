@@ -82,6 +82,7 @@ private:
     engine::MenuItem* soundOnItem = nullptr;  // held by the main menu
     engine::MenuItem* soundOffItem = nullptr;
     bool languageMenuOpen = false;
+    float languageLift = 0.f;  // the language items open this much higher on a tall screen, with the rows
     engine::MenuItemSprite* loginItem = nullptr;  // held by the login menu
     engine::Menu* loginMenu = nullptr;            // child of this layer
 };

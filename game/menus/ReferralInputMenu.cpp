@@ -108,6 +108,11 @@ bool ReferralInputMenu::init()
     for (const auto& error : errors) {
         if (Label* label = Common::createLabel(error.first, 90)) {
             label->setTextColor(Color4B(255, 0, 0, 255));
+            // Set smaller on a narrow screen too, rather than cut at both edges.
+            const float room = 2 * c.x - 80;
+            if (label->getContentSize().width > room) {
+                label->setScale(room / label->getContentSize().width);
+            }
             label->setPosition(c.x, c.y - 300);
             label->setVisible(false);
             addChild(label, 53, error.second);

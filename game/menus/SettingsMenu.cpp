@@ -1,5 +1,6 @@
 #include "menus/SettingsMenu.h"
 
+#include "battle/Handicap.h"
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/GameData.h"
@@ -18,6 +19,7 @@
 #include "engine/system/MessageBox.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "menus/HandicapPanel.h"
 #include "menus/MenuLook.h"
 
 #include "platform/InternalBannerScene.h"
@@ -33,6 +35,8 @@ constexpr int kBattleScene = 2;
 constexpr int kMainMenuScene = 3;
 constexpr int kStoreScene = 4;
 constexpr int kMenuZ = 52;
+// The colour shapes switch and the handicap button side by side below the missions, between the arrows.
+constexpr float kOptionOffset = 180.f;
 
 const char* const kBannerClose = "InternalBannerScene_close";
 const char* const kBannerShop = "InternalBannerShop_click";
@@ -156,6 +160,7 @@ bool SettingsMenu::init()
     missionMenu->setVisible(false);
     addChild(missionMenu, kMenuZ);
     addColourCuesSwitch();
+    addHandicapButton();
     return true;
 }
 
@@ -178,13 +183,74 @@ void SettingsMenu::addColourCuesSwitch()
                                             {MenuItemSprite::create(off), MenuItemSprite::create(on)});
     const bool cues = UserDefaults::getInstance()->getBoolForKey(Keys::kColourCues, Keys::kColourCuesDefault);
     colourCuesItem->setSelectedIndex(cues ? 1 : 0);
-    colourCuesItem->setPosition(w / 2, 440);
+    colourCuesItem->setPosition(w / 2 - kOptionOffset, 440);
     optionsMenu->addChild(colourCuesItem);
     if (Label* label = Common::createLabel(StaticData::sharedStaticData()->stringFromKey("colour_cues"), 40)) {
-        label->setPosition(w / 2, 335);
+        label->setPosition(w / 2 - kOptionOffset, 335);
         optionsMenu->addChild(label);
     }
     addChild(optionsMenu, kMenuZ);
+}
+
+void SettingsMenu::addHandicapButton()
+{
+    if (!optionsMenu) {
+        return;
+    }
+    Sprite* picture = Sprite::createWithSpriteFrameName("button_handicap_off.png");
+    if (!picture) {
+        log("SettingsMenu: no handicap button picture");
+        return;
+    }
+    const float w = Common::getVisibleSize().width;
+    handicapItem = MenuItemSprite::create(picture, nullptr, this, &SettingsMenu::handicapCallback);
+    handicapItem->setPosition(w / 2 + kOptionOffset, 440);
+    optionsMenu->addChild(handicapItem);
+    handicapLabel = Common::createLabel(StaticData::sharedStaticData()->stringFromKey("handicap_button"), 40);
+    if (handicapLabel) {
+        handicapLabel->setPosition(w / 2 + kOptionOffset, 335);
+        optionsMenu->addChild(handicapLabel);
+    }
+    showHandicapState();
+}
+
+void SettingsMenu::showHandicapState()
+{
+    if (!handicapItem) {
+        return;
+    }
+    const bool on = Handicap::load().any();
+    if (Sprite* picture = Sprite::createWithSpriteFrameName(on ? "button_handicap_on.png" : "button_handicap_off.png")) {
+        handicapItem->setNormalImage(picture);
+    }
+}
+
+void SettingsMenu::handicapCallback(Ref*)
+{
+    if (handicapPanel) {
+        return;
+    }
+    Sound::playSFX("1");
+    handicapPanel = HandicapPanel::create([this] { closeHandicap(); });
+    if (!handicapPanel) {
+        return;
+    }
+    // In place of the missions and their buttons, over the same dark panel.
+    missionMenu->setVisible(false);
+    optionsMenu->setVisible(false);
+    addChild(handicapPanel, kMenuZ + 1);
+}
+
+void SettingsMenu::closeHandicap()
+{
+    if (!handicapPanel) {
+        return;
+    }
+    handicapPanel->removeFromParent();
+    handicapPanel = nullptr;
+    missionMenu->setVisible(true);
+    optionsMenu->setVisible(true);
+    showHandicapState();
 }
 
 void SettingsMenu::onEnter()
@@ -209,6 +275,11 @@ void SettingsMenu::onExit()
 
 void SettingsMenu::onBackKeyPressed()
 {
+    // Over the handicap page the back key goes back to the missions first.
+    if (handicapPanel) {
+        closeHandicap();
+        return;
+    }
     backCallback(nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 namespace engine {
 class DrawNode;
+class Label;
 class Menu;
 class MenuItem;
 class MenuItemSprite;
@@ -11,6 +12,7 @@ class MenuItemToggle;
 class Node;
 class Scene;
 }
+class HandicapPanel;
 
 // Mission selection: the twelve missions on three pages of four. The player switches owned missions on
 // and off, a locked one leads to the store, and the start button goes on to the battle once at least two
@@ -45,6 +47,9 @@ public:
     void shopCallback(engine::Ref* item);
     // The colour shapes switch: the colour rule also shows a shape for each colour, kept in the defaults.
     void colourCuesCallback(engine::Ref* item);
+    // The handicap button opens the handicap page over the missions; its close button brings them back.
+    void handicapCallback(engine::Ref* item);
+    void closeHandicap();
 
     int getCurrentPage() const { return currentPage; }
     engine::Menu* getMissionMenu() const { return missionMenu; }
@@ -57,10 +62,15 @@ public:
     engine::DrawNode* getPanel() const { return panel; }
     engine::Node* getLight(int i) const { return i >= 0 && i < kLights ? lights[i] : nullptr; }
     engine::MenuItemToggle* getColourCuesItem() const { return colourCuesItem; }
+    engine::MenuItemSprite* getHandicapItem() const { return handicapItem; }
+    HandicapPanel* getHandicapPanel() const { return handicapPanel; }
 
 private:
     void changePage(int delta);
     void addColourCuesSwitch();
+    void addHandicapButton();
+    // The handicap button shows whether either player has one.
+    void showHandicapState();
 
     engine::MenuItem* soundOnItem = nullptr;  // held by the mission menu
     engine::MenuItem* soundOffItem = nullptr;
@@ -75,4 +85,7 @@ private:
     engine::Node* lights[kLights] = {};
     engine::Menu* optionsMenu = nullptr;  // child of this layer, holds the colour shapes switch
     engine::MenuItemToggle* colourCuesItem = nullptr;
+    engine::MenuItemSprite* handicapItem = nullptr;  // in optionsMenu
+    engine::Label* handicapLabel = nullptr;
+    HandicapPanel* handicapPanel = nullptr;  // child of this layer while open
 };

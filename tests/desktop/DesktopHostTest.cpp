@@ -6,6 +6,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
@@ -85,7 +86,8 @@ TEST(DesktopHost, AnswersTheGamesQuestionsAsADesktopWould)
         {"detectInstalled", [] { return std::string(Tessaly::detectInstalled("com.example.app") ? "true" : "false"); }, "false"},
         {"isConnectedInternet (services off)", [] { return std::string(Tessaly::isConnectedInternet() ? "true" : "false"); }, "false"},
         {"showUnityAvailable (ads as an overlay)", [] { return std::string(Tessaly::showUnityAvailable() ? "true" : "false"); }, "true"},
-        {"isSupersonicInterstitialReady", [] { return std::string(Tessaly::isSupersonicInterstitialReady() ? "true" : "false"); }, "true"},
+        {"isSupersonicInterstitialReady (interstitials off)", [] { return std::string(Tessaly::isSupersonicInterstitialReady() ? "true" : "false"); }, "false"},
+        {"isFullScreenAdsLoaded (interstitials off)", [] { return std::string(Tessaly::isFullScreenAdsLoaded() ? "true" : "false"); }, "false"},
         {"migme_getUserID", [] { const char* id = Tessaly::migme_getUserID(); return id ? std::string("'") + id + "'" : "null"; }, "''"},
         {"getFacebookToken", [] { const char* token = Tessaly::getFacebookToken(); return token ? std::string(token) : "null"; }, "null"},
         {"isWebViewShowing", [] { return std::string(Tessaly::isWebViewShowing() ? "true" : "false"); }, "false"},
@@ -118,14 +120,14 @@ TEST(DesktopHost, TheLoginIsSimulatedLocallyAndAnsweredOnTheEngineThread)
     EXPECT_FALSE(Tessaly::vorlane_isLoggedin());
     Tessaly::vorlane_login("", "");
     EXPECT_TRUE(answers.empty()) << "answered from the host's queue, not inside the call";
-    g_host->frame();
+    frames(1);  // the host answers, and the callback runs before the next frame
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], "Signed in as the desktop player.");
     EXPECT_TRUE(Tessaly::vorlane_isLoggedin());
     EXPECT_TRUE(std::filesystem::exists(g_writable + "host-login"));
 
     Tessaly::vorlane_logout();
-    g_host->frame();
+    frames(1);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], "") << "an empty text refreshes the button without an alert";
     EXPECT_FALSE(Tessaly::vorlane_isLoggedin());
@@ -154,11 +156,73 @@ TEST(DesktopHost, ARewardVideoCoversTheGameThenGrantsItsRewardThroughTheCallback
     EXPECT_FALSE(g_host->overlay().adShowing());
     EXPECT_EQ(director->getRunningScene()->getChildByName("host-ad"), nullptr);
 
-    // A plain interstitial covers the game too, and grants nothing.
-    Tessaly::showCBAds();
+    centre->removeAllObservers(target.get());
+    director->resetForTests();
+}
+
+// Takes every touch that reaches it.
+class TouchCounter : public engine::Layer {
+public:
+    bool init() override
+    {
+        if (!engine::Layer::init()) {
+            return false;
+        }
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(engine::Touch*) override
+    {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+TEST(DesktopHost, InterstitialsAreSkippedByDefaultSoTheTapAfterOneReachesTheGame)
+{
+    engine::Clock::setFixed(1798020000);
+    auto* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    auto* game = engine::createAutoreleased<TouchCounter>();
+    scene->addChild(game);
+    director->runWithScene(scene);
+    frames(1);
+    int rewards = 0;
+    auto* centre = engine::NotificationCenter::getInstance();
+    engine::RefPtr<engine::Node> target(engine::Node::create());
+    centre->addObserver(target.get(), "reward_unityvideo_callback", [&](engine::Ref*) { ++rewards; });
+    const struct {
+        const char* call;
+        std::function<void()> show;
+    } interstitials[] = {
+        {"showFullScreenAds", [] { Tessaly::showFullScreenAds(); }},
+        {"showCBAds", [] { Tessaly::showCBAds(); }},
+        {"showSupersonicInterstitial", [] { Tessaly::showSupersonicInterstitial(); }},
+        {"showUnityAds", [] { Tessaly::showUnityAds(); }},
+        {"showVideoAds", [] { ::showVideoAds(); }},
+    };
+    int taps = 0;
+    for (const auto& ad : interstitials) {
+        SCOPED_TRACE(ad.call);
+        ad.show();
+        EXPECT_FALSE(g_host->overlay().adShowing());
+        director->queueTouchBegan(7, engine::Vec2(100, 100));
+        frames(1);
+        director->queueTouchEnded(7, engine::Vec2(100, 100));
+        frames(1);
+        EXPECT_EQ(game->began, ++taps);
+    }
+    EXPECT_EQ(rewards, 0);
+    // The store's reward video still covers the game while it runs.
+    Tessaly::showUnityRewardAds();
     EXPECT_TRUE(g_host->overlay().adShowing());
+    director->queueTouchBegan(7, engine::Vec2(100, 100));
+    frames(1);
+    director->queueTouchEnded(7, engine::Vec2(100, 100));
+    frames(1);
+    EXPECT_EQ(game->began, taps);
     frames(70);
-    EXPECT_FALSE(g_host->overlay().adShowing());
     EXPECT_EQ(rewards, 1);
     centre->removeAllObservers(target.get());
     director->resetForTests();
@@ -171,7 +235,7 @@ TEST(DesktopHost, OnlinePlayWithoutAnyoneToInviteFailsAtOnce)
     engine::RefPtr<engine::Node> target(engine::Node::create());
     centre->addObserver(target.get(), "multiplayer_ConnectFail", [&](engine::Ref*) { ++failures; });
     Tessaly::getMultiplayerMatch(1, 1, false);  // invite friends, with no --peer given
-    g_host->frame();
+    frames(1);
     EXPECT_EQ(failures, 1);
     centre->removeAllObservers(target.get());
 }

@@ -20,8 +20,8 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the runner headless with the script on standard input.
-RunResult runScript(const std::string& script)
+// Runs the runner headless with the script on standard input (and the options given).
+RunResult runScript(const std::string& script, const std::string& options = "")
 {
     char dir[] = "/tmp/zx-runner-test-XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
@@ -29,7 +29,7 @@ RunResult runScript(const std::string& script)
     {
         std::ofstream(folder + "/script.txt") << script;
     }
-    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless --script - < " +
+    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless " + options + " --script - < " +
                                 folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
     RunResult run;
     int raw = std::system(command.c_str());
@@ -276,6 +276,107 @@ TEST(RunnerScript, BackgroundAndForegroundRun)
     RunResult run = runScript("launch\nscene 0\nframes 1\nbackground\nframes 5\nforeground\nframes 1\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("today tm_wday"), std::string::npos);
+}
+
+TEST(RunnerScript, InterstitialsCoverTheGameOnlyWithTheHostSettingOn)
+{
+    // The language button asks for an interstitial; its items unfold under the ad, if there is one.
+    const std::string script = "launch\nscene 3\nseconds 2\ntouch 1006 120\nframes 2\ndump\n";
+    const struct {
+        const char* options;
+        bool covered;
+        const char* said;
+    } cases[] = {
+        {"", false, "host: full-screen ad: skipped (interstitials are off on this desktop)"},
+        {"--host-setting interstitials=on", true, "host: full-screen ad shown for 2.0 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        RunResult run = runScript(script, c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.out.size(), 6u);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        rapidjson::Document scene = parse(run.out[5]);
+        bool ad = false;
+        for (const auto& child : scene["children"].GetArray()) {
+            ad = ad || std::string(child["class"].GetString()) == "AdLayer";
+        }
+        EXPECT_EQ(ad, c.covered);
+    }
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The phone reads its resources from its package, a zip archive. From a zip of the generated tree the runner
+// plays the main menu and a practice battle exactly as it does from the folder: the same pictures drawn.
+TEST(RunnerScript, PlaysTheMenuAndAPracticeBattleFromAZipOfTheResources)
+{
+    char dir[] = "/tmp/zx-zip-run-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    auto script = [&](const std::string& name) {
+        return "time 1798020000\ntz UTC\nseed 7\nlaunch\nseconds 12\nscreenshot " + folder + "/menu-" + name +
+               ".png\nmode practice\nscene 2\nframes 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 8\ndump\nscreenshot " +
+               folder + "/battle-" + name + ".png\n";
+    };
+    RunResult zipped = runScript(script("zip"), std::string("--resources ") + ZX_RESOURCE_ZIP);
+    ASSERT_EQ(zipped.status, 0) << zipped.err;
+    RunResult plain = runScript(script("folder"));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(zipped.err.find("not found"), std::string::npos) << zipped.err;
+    for (const char* failure : {"Failed to read", "Failed to load", "Failed to open", "Failed to play"}) {
+        EXPECT_EQ(zipped.err.find(failure), std::string::npos) << zipped.err;
+    }
+
+    ASSERT_EQ(zipped.out.size(), 17u);
+    rapidjson::Document scene = parse(zipped.out[15]);
+    ASSERT_TRUE(scene.IsObject());
+    const rapidjson::Value* battle = childWithTag(scene, 8);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_NE(childWithTag(*battle, 107), nullptr) << "the battle has begun";
+    EXPECT_EQ(childWithTag(*battle, 101), nullptr) << "both characters are chosen";
+    for (const char* shot : {"menu", "battle"}) {
+        const std::string fromZip = fileBytes(folder + "/" + shot + "-zip.png");
+        EXPECT_GT(fromZip.size(), 1000u) << shot;
+        EXPECT_TRUE(fromZip == fileBytes(folder + "/" + shot + "-folder.png"))
+            << shot << ": the pictures differ (both are in " << folder << ")";
+    }
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+}
+
+// The phone's GL context can be lost mid-battle: headless, the context is destroyed and a new one made, and the
+// battle goes on drawing the same picture from the same number of GL objects.
+TEST(RunnerScript, AContextLostMidBattleIsMadeAgainWithTheSamePicture)
+{
+    char dir[] = "/tmp/zx-context-loss-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    RunResult run = runScript("time 1798020000\ntz UTC\nseed 3\nlaunch\nseconds 12\nmode practice\nscene 2\n"
+                              "frames 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 6\n"
+                              "screenshot " + folder + "/before.png\nstats\ncontext-loss\nscreenshot " + folder +
+                              "/after.png\nstats\ncontext-loss\nseconds 2\nstats\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 22u) << run.err;
+    const std::string before = fileBytes(folder + "/before.png");
+    EXPECT_GT(before.size(), 1000u);
+    EXPECT_TRUE(before == fileBytes(folder + "/after.png")) << "the pictures differ (both are in " << folder << ")";
+
+    rapidjson::Document first = parse(run.out[15]);
+    rapidjson::Document again = parse(run.out[18]);
+    rapidjson::Document later = parse(run.out[21]);
+    ASSERT_TRUE(first.HasMember("glObjects"));
+    EXPECT_GT(first["glObjects"]["textures"].GetInt(), 5);
+    EXPECT_GT(first["glObjects"]["programs"].GetInt(), 0);
+    for (const char* kind : {"textures", "buffers", "programs", "shaders", "framebuffers", "renderbuffers"}) {
+        EXPECT_EQ(again["glObjects"][kind].GetInt(), first["glObjects"][kind].GetInt()) << kind;
+    }
+    EXPECT_EQ(again["residentTextureBytes"].GetUint64(), first["residentTextureBytes"].GetUint64());
+    EXPECT_GT(later["drawCalls"].GetInt(), 0) << "the battle goes on drawing";
+    if (!HasFailure()) std::filesystem::remove_all(folder);
 }
 
 TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)

@@ -106,6 +106,27 @@ TEST(Simulator, SameSeedSameDocumentAndFiguresThatAddUp)
     EXPECT_GT(doc["battle_length"]["seconds"]["mean"].GetDouble(), 5.0);
 }
 
+TEST(Simulator, RulesThatHoldPartwayTimeTheirTapsFromTheMomentTheyHold)
+{
+    // The zone's head flies in 1.3 s after its throw; the three same heads come together seconds into their
+    // question. Players of 500 ms react about as fast there as on a rule that holds from its question's start.
+    const SimulationRun run = simulate("--simulate 40 --seed 2 --rules 5,7,8 --skill 0.5,0.5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    rapidjson::Document doc = parse(run.out);
+    const auto& rules = doc["rules"];
+    ASSERT_EQ(rules.Size(), 3u);
+    const double fromTheStart = rules[0]["reaction_ms"]["mean"].GetDouble();
+    EXPECT_GT(fromTheStart, 300.0);
+    EXPECT_LT(fromTheStart, 800.0);
+    for (rapidjson::SizeType i = 1; i < rules.Size(); ++i) {
+        SCOPED_TRACE(rules[i]["rule"].GetInt());
+        ASSERT_GT(rules[i]["reaction_ms"]["taps"].GetInt64(), 20);
+        const double mean = rules[i]["reaction_ms"]["mean"].GetDouble();
+        EXPECT_GT(mean, 150.0);
+        EXPECT_LT(mean, 1.5 * fromTheStart);
+    }
+}
+
 TEST(Simulator, TheFasterMoreCarefulPlayerWins)
 {
     const SimulationRun run = simulate("--simulate 20 --seed 3 --skill 0.9,0.1");
@@ -121,11 +142,46 @@ TEST(Simulator, RejectsMalformedOptions)
 {
     const char* const cases[] = {"--simulate 0", "--simulate x", "--simulate 5 --rules 0,3", "--simulate 5 --rules 1,,2",
                                  "--simulate 5 --rules 13", "--simulate 5 --skill 0.5", "--simulate 5 --skill 1.5,0.5",
-                                 "--simulate 5 --seed -1"};
+                                 "--simulate 5 --seed -1", "--simulate 5 --handicap", "--simulate 5 --handicap 0,501",
+                                 "--simulate 5 --handicap 100", "--simulate 5 --handicap often",
+                                 "--simulate 5 --handicap -50,0"};
     for (const char* arguments : cases) {
         const SimulationRun run = simulate(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_TRUE(run.out.empty()) << arguments;
         EXPECT_NE(run.err.find("zantrix-runner:"), std::string::npos) << arguments;
     }
+}
+
+TEST(Simulator, SuggestedHandicapEvensAPairFarApartAndAFixedOneIsPlayedAsSet)
+{
+    // 0.7 against 0.4: the better player wins most battles without a handicap; taking what the game
+    // suggests from their results brings the newcomer close to half of them.
+    const SimulationRun off = simulate("--simulate 200 --seed 5 --skill 0.4,0.7");
+    ASSERT_EQ(off.status, 0) << off.err;
+    const SimulationRun suggested = simulate("--simulate 200 --seed 5 --skill 0.4,0.7 --handicap suggested");
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    rapidjson::Document plain = parse(off.out);
+    rapidjson::Document even = parse(suggested.out);
+    EXPECT_STREQ(plain["handicap"]["mode"].GetString(), "off");
+    EXPECT_EQ(plain["handicap"]["battles_with_handicap"].GetInt64(), 0);
+    EXPECT_LT(plain["wins"]["top"].GetDouble(), 0.2);
+    EXPECT_STREQ(even["handicap"]["mode"].GetString(), "suggested");
+    EXPECT_GT(even["wins"]["top"].GetDouble(), 0.4);
+    EXPECT_LT(even["wins"]["top"].GetDouble(), 0.6);
+    // Only the better player is held back, and not from the first battles: the game waits for results.
+    const auto& handicap = even["handicap"];
+    EXPECT_EQ(handicap["top_ms"]["max"].GetDouble(), 0.0);
+    EXPECT_GT(handicap["bottom_ms"]["mean"].GetDouble(), 50.0);
+    EXPECT_EQ(handicap["bottom_ms"]["min"].GetDouble(), 0.0);
+    EXPECT_LE(handicap["battles_with_handicap"].GetInt64(), 200 - 3);
+
+    const SimulationRun fixed = simulate("--simulate 20 --seed 5 --skill 0.4,0.7 --handicap 0,250");
+    ASSERT_EQ(fixed.status, 0) << fixed.err;
+    rapidjson::Document held = parse(fixed.out);
+    EXPECT_STREQ(held["handicap"]["mode"].GetString(), "fixed");
+    EXPECT_EQ(held["handicap"]["battles_with_handicap"].GetInt64(), 20);
+    EXPECT_EQ(held["handicap"]["bottom_ms"]["mean"].GetDouble(), 250.0);
+    EXPECT_EQ(held["handicap"]["last"][1].GetInt(), 250);
+    EXPECT_EQ(held["handicap"]["top_ms"]["max"].GetDouble(), 0.0);
 }

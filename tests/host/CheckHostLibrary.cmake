@@ -1,5 +1,6 @@
-# Fails unless LIBRARY is a library the phone's host can load: it needs no SDL library and no libjvm, and
-# exports the engine's host entry points beside the game's JNI functions.
+# Fails unless LIBRARY is a library the phone's host can load: it needs no SDL library, no libjvm and no
+# fontconfig (none of them is on the phone), and exports the engine's host entry points beside the game's
+# JNI functions, and nothing else.
 # Run as: cmake -DLIBRARY=<libzantrix.so> -DREADELF=<readelf> -DNM=<nm> -P CheckHostLibrary.cmake
 foreach(var LIBRARY READELF NM)
   if(NOT DEFINED ${var})
@@ -23,14 +24,15 @@ set(problems "")
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" name "${entry}")
-  if(name MATCHES "SDL|jvm")
+  if(name MATCHES "SDL|jvm|fontconfig")
     list(APPEND problems "needs ${name}")
   endif()
 endforeach()
 
 set(entries nativeSetResourceFolder nativeSetWritableFolder nativeSurfaceCreated nativeSurfaceChanged
-    nativeDrawFrame nativeTouchesBegan nativeTouchesMoved nativeTouchesEnded nativeTouchesCancelled
-    nativeBackKey nativePause nativeResume nativeInsertText nativeDeleteBackward nativeTextDone)
+    nativeSurfaceDestroyed nativeContextLost nativeDrawFrame nativeTouchesBegan nativeTouchesMoved nativeTouchesEnded nativeTouchesCancelled
+    nativeBackKey nativePause nativeResume nativeInsertText nativeSetComposingText nativeDeleteBackward
+    nativeTextDone nativeKeyboardClosed)
 foreach(entry IN LISTS entries)
   if(NOT symbols MATCHES " T Java_org_zxengine_EngineHost_${entry}\n")
     list(APPEND problems "does not export the host entry ${entry}")
@@ -43,6 +45,28 @@ foreach(symbol JNI_OnLoad Java_com_tessaly_base_Activity_MultiplayerReceiveMessa
   endif()
 endforeach()
 
+# Only the JNI interface: every other defined symbol (a C++ one above all) is a leak.
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(exported 0)
+set(leaks "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^[0-9a-fA-F]* +[A-Za-z] +([^ ]+)$")
+    continue()
+  endif()
+  set(symbol ${CMAKE_MATCH_1})
+  string(REGEX REPLACE "@.*" "" symbol "${symbol}")
+  if(symbol MATCHES "^Java_" OR symbol STREQUAL "JNI_OnLoad")
+    math(EXPR exported "${exported} + 1")
+  else()
+    list(APPEND leaks ${symbol})
+  endif()
+endforeach()
+list(LENGTH leaks leakCount)
+if(leakCount GREATER 0)
+  list(SUBLIST leaks 0 5 shown)
+  list(APPEND problems "exports ${leakCount} symbols beside the JNI functions, such as ${shown}")
+endif()
+
 if(problems)
   foreach(problem IN LISTS problems)
     message(STATUS "${LIBRARY} ${problem}")
@@ -50,4 +74,4 @@ if(problems)
   message(FATAL_ERROR "Not a host library")
 endif()
 list(LENGTH needed count)
-message(STATUS "${LIBRARY}: ${count} libraries needed, none from the desktop; host entry points exported")
+message(STATUS "${LIBRARY}: ${count} libraries needed, none from the desktop; ${exported} symbols exported, all JNI functions")

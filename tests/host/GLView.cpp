@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,26 +49,38 @@ EGLDisplay openDisplay()
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
+// A new OpenGL ES 2.0 context, current on the calling thread (EGL binds the API per thread).
+EGLContext newContext(EGLDisplay& display)
+{
+    if (display == EGL_NO_DISPLAY) {
+        display = openDisplay();
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+            std::fprintf(stderr, "GL view: no EGL display (0x%x)\n", unsigned(eglGetError()));
+            display = EGL_NO_DISPLAY;
+            return EGL_NO_CONTEXT;
+        }
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return EGL_NO_CONTEXT;
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &configs) || configs < 1) return EGL_NO_CONTEXT;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        std::fprintf(stderr, "GL view: no context (0x%x)\n", unsigned(eglGetError()));
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+        return EGL_NO_CONTEXT;
+    }
+    return context;
+}
+
 bool create(int width, int height)
 {
     View& v = g_view;
     if (v.context != EGL_NO_CONTEXT || width <= 0 || height <= 0) return false;
-    v.display = openDisplay();
-    if (v.display == EGL_NO_DISPLAY || !eglInitialize(v.display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API)) {
-        std::fprintf(stderr, "GL view: no EGL display (0x%x)\n", unsigned(eglGetError()));
-        return false;
-    }
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint configs = 0;
-    if (!eglChooseConfig(v.display, configAttribs, &config, 1, &configs) || configs < 1) return false;
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    v.context = eglCreateContext(v.display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (v.context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(v.display, EGL_NO_SURFACE, EGL_NO_SURFACE, v.context)) {
-        std::fprintf(stderr, "GL view: no context (0x%x)\n", unsigned(eglGetError()));
-        return false;
-    }
+    v.context = newContext(v.display);
+    if (v.context == EGL_NO_CONTEXT) return false;
     // Colour and stencil, as the phone's view is configured (clipping needs the stencil).
     GLuint color = 0, stencil = 0;
     glGenTextures(1, &color);
@@ -108,11 +121,105 @@ std::vector<unsigned char> readFrame()
     return pixels;
 }
 
+// The names the driver knows in the current context, by kind: textures, buffers, programs, shaders,
+// framebuffers, renderbuffers.
+std::vector<int> objectCounts()
+{
+    std::vector<int> counts(6, 0);
+    for (GLuint name = 1; name < 4096; ++name) {
+        counts[0] += glIsTexture(name) ? 1 : 0;
+        counts[1] += glIsBuffer(name) ? 1 : 0;
+        counts[2] += glIsProgram(name) ? 1 : 0;
+        counts[3] += glIsShader(name) ? 1 : 0;
+        counts[4] += glIsFramebuffer(name) ? 1 : 0;
+        counts[5] += glIsRenderbuffer(name) ? 1 : 0;
+    }
+    return counts;
+}
+
+EGLContext g_trap = EGL_NO_CONTEXT;
+
 } // namespace
 
 extern "C" JNIEXPORT jboolean JNICALL Java_hosttest_GLView_create(JNIEnv*, jclass, jint width, jint height)
 {
     return create(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+// The view's context goes, with everything made in it (the view paused without keeping its context, or its
+// thread ending). No context is current on this thread afterwards.
+extern "C" JNIEXPORT void JNICALL Java_hosttest_GLView_destroy(JNIEnv*, jclass)
+{
+    View& v = g_view;
+    if (v.context == EGL_NO_CONTEXT) return;
+    eglMakeCurrent(v.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(v.display, v.context);
+    v.context = EGL_NO_CONTEXT;
+    v.framebuffer = 0;
+}
+
+// What the engine made in the view's context: the driver's names, less the view's own frame (a colour
+// texture, a framebuffer, a stencil buffer). "textures N buffers N programs N shaders N framebuffers N
+// renderbuffers N".
+extern "C" JNIEXPORT jstring JNICALL Java_hosttest_GLView_objects(JNIEnv* env, jclass)
+{
+    if (g_view.context == EGL_NO_CONTEXT) return env->NewStringUTF("no context");
+    std::vector<int> counts = objectCounts();
+    counts[0] -= 1;
+    counts[4] -= 1;
+    counts[5] -= 1;
+    char text[256];
+    std::snprintf(text, sizeof text, "textures %d buffers %d programs %d shaders %d framebuffers %d renderbuffers %d",
+                  counts[0], counts[1], counts[2], counts[3], counts[4], counts[5]);
+    return env->NewStringUTF(text);
+}
+
+// A fresh context of nobody's, current on this thread until endTrap: any GL call the engine makes meanwhile
+// lands in it and shows.
+extern "C" JNIEXPORT jboolean JNICALL Java_hosttest_GLView_beginTrap(JNIEnv*, jclass)
+{
+    if (g_trap != EGL_NO_CONTEXT) return JNI_FALSE;
+    g_trap = newContext(g_view.display);
+    return g_trap != EGL_NO_CONTEXT ? JNI_TRUE : JNI_FALSE;
+}
+
+// What the engine did to the trap ("" when nothing: no object made, every binding and switch as a new context
+// has it); the trap is destroyed and no context is current afterwards.
+extern "C" JNIEXPORT jstring JNICALL Java_hosttest_GLView_endTrap(JNIEnv* env, jclass)
+{
+    if (g_trap == EGL_NO_CONTEXT) return env->NewStringUTF("no trap");
+    std::string touched;
+    const std::vector<int> counts = objectCounts();
+    const char* kinds[] = {"textures", "buffers", "programs", "shaders", "framebuffers", "renderbuffers"};
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i]) touched += std::to_string(counts[i]) + " " + kinds[i] + " made; ";
+    }
+    struct Binding {
+        GLenum what;
+        const char* name;
+    };
+    const Binding bindings[] = {{GL_CURRENT_PROGRAM, "a program in use"},
+                                {GL_TEXTURE_BINDING_2D, "a texture bound"},
+                                {GL_ARRAY_BUFFER_BINDING, "a vertex buffer bound"},
+                                {GL_ELEMENT_ARRAY_BUFFER_BINDING, "an index buffer bound"},
+                                {GL_FRAMEBUFFER_BINDING, "a framebuffer bound"}};
+    for (const Binding& b : bindings) {
+        GLint value = 0;
+        glGetIntegerv(b.what, &value);
+        if (value) touched += std::string(b.name) + "; ";
+    }
+    if (glIsEnabled(GL_BLEND)) touched += "blending on; ";
+    if (glIsEnabled(GL_STENCIL_TEST)) touched += "stencil test on; ";
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    if (clear[0] || clear[1] || clear[2] || clear[3]) touched += "a clear colour set; ";
+    GLint source = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    if (source != GL_ONE) touched += "a blend function set; ";
+    eglMakeCurrent(g_view.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(g_view.display, g_trap);
+    g_trap = EGL_NO_CONTEXT;
+    return env->NewStringUTF(touched.c_str());
 }
 
 // Before each frame, as the view does: its context current and its frame bound.
@@ -133,6 +240,21 @@ extern "C" JNIEXPORT jint JNICALL Java_hosttest_GLView_pixel(JNIEnv*, jclass, ji
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, g_view.height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return jint((unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]));
+}
+
+// The whole frame, top row first, each pixel 0xRRGGBBAA.
+extern "C" JNIEXPORT jintArray JNICALL Java_hosttest_GLView_frame(JNIEnv* env, jclass)
+{
+    if (g_view.context == EGL_NO_CONTEXT) return env->NewIntArray(0);
+    std::vector<unsigned char> pixels = readFrame();
+    std::vector<jint> packed(pixels.size() / 4);
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const unsigned char* p = &pixels[i * 4];
+        packed[i] = jint((unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]));
+    }
+    jintArray array = env->NewIntArray(jsize(packed.size()));
+    env->SetIntArrayRegion(array, 0, jsize(packed.size()), packed.data());
+    return array;
 }
 
 // The frame as a binary PPM, for a look when a probe fails.

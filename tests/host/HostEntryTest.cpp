@@ -86,6 +86,7 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
     const std::string missing = runFolder() + "/missing";
     const std::string file = runFolder() + "/a-file";
     std::ofstream(file) << "not a folder";
+    const std::string inFile = file + "/assets";
     const std::string resources = resourceFolder();
     const std::string writable = writableFolder();
 
@@ -101,6 +102,10 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
          "touches cancelled: the game has not been launched"},
         {"back key before launch", noArguments("nativeBackKey"), false, "back key: the game has not been launched"},
         {"pause before launch", noArguments("nativePause"), false, "pause: the game has not been launched"},
+        {"surface destroyed before launch", noArguments("nativeSurfaceDestroyed"), false,
+         "surface destroyed: the game has not been launched"},
+        {"context lost before launch", noArguments("nativeContextLost"), false,
+         "context lost: the game has not been launched"},
         {"resume before launch", noArguments("nativeResume"), false, "resume: the game has not been launched"},
         {"text before launch", withText("nativeInsertText", "a"), false, "text: the game has not been launched"},
         {"delete before launch", noArguments("nativeDeleteBackward"), false,
@@ -115,6 +120,8 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
          "resource folder: '" + missing + "' is not a folder"},
         {"a file as the resource folder", withText("nativeSetResourceFolder", file.c_str()), false,
          "resource folder: '" + file + "' is not a folder"},
+        {"a folder inside a file that is no zip archive", withText("nativeSetResourceFolder", inFile.c_str()), false,
+         "resource folder: '" + inFile + "' is not a folder"},
         {"resource folder", withText("nativeSetResourceFolder", resources.c_str()), true, ""},
         {"surface before the writable folder", withSize("nativeSurfaceCreated", kWidth, kHeight), false,
          "surface created: the writable folder has not been given"},
@@ -141,13 +148,15 @@ TEST(HostEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
     ASSERT_TRUE(callBool(kPhoneHost, "start", "(Ljava/lang/String;Ljava/lang/String;II)Z", text(resources.c_str()),
                          text(writable.c_str()), jint(kWidth), jint(kHeight)));
 
+    const std::string other = runFolder();
     run({
-        {"a second surface", withSize("nativeSurfaceCreated", kWidth, kHeight), false,
-         "surface created: the surface exists already"},
-        {"resource folder after launch", withText("nativeSetResourceFolder", resources.c_str()), false,
-         "resource folder: the game has launched"},
-        {"writable folder after launch", withText("nativeSetWritableFolder", writable.c_str()), false,
-         "writable folder: the game has launched"},
+        {"a second surface: a new context", withSize("nativeSurfaceCreated", kWidth, kHeight), true, ""},
+        {"the same resource folder again", withText("nativeSetResourceFolder", resources.c_str()), true, ""},
+        {"the same writable folder again", withText("nativeSetWritableFolder", writable.c_str()), true, ""},
+        {"another resource folder after launch", withText("nativeSetResourceFolder", other.c_str()), false,
+         "resource folder: the game has launched with '" + resources + "/'; its folders are fixed"},
+        {"another writable folder after launch", withText("nativeSetWritableFolder", other.c_str()), false,
+         "writable folder: the game has launched with '" + writable + "/'; its folders are fixed"},
         {"surface changed to nothing", withSize("nativeSurfaceChanged", 0, kHeight), false,
          "surface changed: frame size 0x320"},
         {"surface changed", withSize("nativeSurfaceChanged", kWidth, kHeight), true, ""},
@@ -218,6 +227,29 @@ TEST(HostEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
         {"pointer 8 was cancelled by the pause", touches("Ended", [] { return ints({8}); }, ten, ten), false,
          "touches ended: pointer 8 is not down"},
         {"a frame after the resume", frameAt(7'000'000'000), true, ""},
+
+        // Away, GL waits for the next surface call.
+        {"pause", noArguments("nativePause"), true, ""},
+        {"resume", noArguments("nativeResume"), true, ""},
+        {"a frame before the surface is back", frameAt(7'100'000'000), false,
+         "frame: there has been no surface call since the surface went away"},
+        {"input needs no surface", noArguments("nativeBackKey"), true, ""},
+        {"the same surface back", withSize("nativeSurfaceChanged", kWidth, kHeight), true, ""},
+        {"a frame once it is back", frameAt(7'200'000'000), true, ""},
+        {"surface destroyed from another thread",
+         [] { return callBool(kPhoneHost, "onAnotherThread", "(Ljava/lang/String;)Z", text("nativeSurfaceDestroyed")); },
+         true, ""},
+        {"a frame without a surface", frameAt(7'300'000'000), false,
+         "frame: there has been no surface call since the surface went away"},
+        {"context lost from another thread",
+         [] { return callBool(kPhoneHost, "onAnotherThread", "(Ljava/lang/String;)Z", text("nativeContextLost")); },
+         true, ""},
+        {"the old surface cannot come back", withSize("nativeSurfaceChanged", kWidth, kHeight), false,
+         "surface changed: the GL context was lost; a new one comes with surface created"},
+        {"no frame without a context", frameAt(7'400'000'000), false,
+         "frame: the GL context was lost; a new one comes with surface created"},
+        {"a new context", withSize("nativeSurfaceCreated", kWidth, kHeight), true, ""},
+        {"a frame in it", frameAt(7'500'000'000), true, ""},
     });
 }
 

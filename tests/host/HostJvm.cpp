@@ -1,5 +1,6 @@
 #include "HostJvm.h"
 
+#include "support/FontListFixture.h"
 #include "support/TestJavaVm.h"
 
 #include <fcntl.h>
@@ -69,6 +70,11 @@ public:
         g_writable = g_runFolder + "/saved";
         std::filesystem::create_directory(g_writable);
         setenv("XDG_DATA_HOME", g_runFolder.c_str(), 1);
+        // The library looks its system fonts up as a phone does, in a font list of this machine's fonts.
+        zxtest::FontListRoot fonts;
+        std::string why;
+        ASSERT_TRUE(zxtest::makeFontListRoot(g_runFolder + "/system", fonts, why)) << why;
+        setenv("ANDROID_ROOT", fonts.root.c_str(), 1);
         // Every request of the run goes to a proxy on loopback that refuses it: the maker's services are
         // unreachable, as on a phone without network, and nothing leaves the machine.
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,7 +125,30 @@ TEST(TextFit, MenuAndAlertTextsFitTheirPlaces)
         {"times_even", 24, 0, 96, 1},        // under a rule's icon, 100 apart
         {"times_you", 24, 0, 96, 1},
         {"times_rival", 24, 0, 96, 1},
-        {"colour_cues", 40, 0, 700, 1},      // under the mission selection's switch, between the arrows
+        {"colour_cues", 40, 0, 330, 1},      // under the mission selection's switches, 360 apart
+        {"handicap_button", 40, 0, 330, 1},
+        {"handicap_title", 72, 0, 1000, 1},  // the mission selection's handicap page
+        {"handicap_explain", 40, 1000, 1000, 5},
+        {"handicap_top", 52, 0, 440, 1},     // row names, left of the buttons
+        {"handicap_bottom", 52, 0, 440, 1},
+        {"handicap_off", 56, 0, 250, 1},     // between the less and more buttons
+        {"handicap_seconds", 56, 0, 250, 1},
+        {"handicap_suggested", 40, 760, 760, 3},
+        {"handicap_wait", 40, 760, 760, 4},
+        {"handicap_take", 56, 0, 360, 1},    // on a 400-wide button
+        {"handicap_fair", 44, 0, 360, 1},
+        {"handicap_you", 34, 0, 360, 1},
+        {"handicap_rival", 34, 0, 360, 1},
+        {"handicap_none", 34, 0, 360, 1},
+        {"records_button", 56, 0, 360, 1},
+        {"records_clear", 44, 0, 360, 1},
+        {"records_clear_again", 44, 0, 360, 1},
+        {"handicap_in_battle", 40, 0, 400, 1},  // over the score box, from its right edge
+        {"records_title", 64, 0, 900, 1},    // the records panel, 1000 wide at most
+        {"records_new", 44, 0, 900, 1},
+        {"records_none", 44, 0, 900, 1},
+        {"records_fastest", 30, 0, 245, 1},  // the column left of the rule icons
+        {"records_mean", 30, 0, 245, 1},
     };
     for (const char* lang : kLanguages) {
         engine::ValueDict d = readPlist(locate("2048", lang, std::string("static_data_") + lang + ".plist"));
@@ -139,6 +163,20 @@ TEST(TextFit, MenuAndAlertTextsFitTheirPlaces)
             } else if (std::string(p.key) == "unlock_statement") {
                 std::snprintf(buf, sizeof buf, text.c_str(), 10);
                 text = buf;
+            } else if (std::string(p.key).rfind("handicap_", 0) == 0) {
+                // The handicap's texts take a count of battles and a delay in seconds, and the suggestion
+                // names who gets it.
+                for (const auto& [from, to] : {std::pair<std::string, std::string>{"%d", "5"},
+                                               {"%s", p.key == std::string("handicap_suggested")
+                                                          ? d.find("handicap_for_bottom")->asString()
+                                                          : "0.15"}}) {
+                    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+                        text.replace(at, from.size(), to);
+                    }
+                }
+                for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s")) {
+                    text.replace(at, 2, "0.15");
+                }
             }
             Layout l = layout(text, p.size, p.area, 0);
             EXPECT_EQ(l.missing, 0) << p.key << " in " << lang;

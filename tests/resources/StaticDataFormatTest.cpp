@@ -41,6 +41,14 @@ const std::map<std::string, std::string> kFormats = {
     {"unlock_character", "dd"},  // 10, price
     {"unlock_statement", "d"},   // 10
     {"times_ms", "d"},           // milliseconds
+    {"handicap_in_battle", "s"}, // seconds
+    {"handicap_seconds", "s"},
+    {"handicap_you", "s"},
+    {"handicap_rival", "s"},
+    {"handicap_for_top", "s"},
+    {"handicap_for_bottom", "s"},
+    {"handicap_suggested", "ds"},  // battles, who and how much
+    {"handicap_wait", "d"},        // battles
 };
 
 std::vector<std::string> requiredKeys()
@@ -53,7 +61,14 @@ std::vector<std::string> requiredKeys()
                                      "msg_confirmexit", "not_enough_cocoa", "unlock_character", "unlock_statement",
                                      "facebook_like", "watch_video", "referral_text", "times_title", "times_you",
                                      "times_rival", "times_right", "times_wrong", "times_mean", "times_fastest",
-                                     "times_faster", "times_even", "times_ms", "colour_cues"};
+                                     "times_faster", "times_even", "times_ms", "colour_cues",
+                                     "handicap_in_battle", "handicap_button", "handicap_title", "handicap_explain",
+                                     "handicap_top", "handicap_bottom", "handicap_off", "handicap_seconds",
+                                     "handicap_suggested", "handicap_for_top", "handicap_for_bottom",
+                                     "handicap_in_use", "handicap_wait", "handicap_take", "handicap_fair",
+                                     "handicap_you", "handicap_rival", "handicap_none", "records_button",
+                                     "records_title", "records_fastest", "records_mean", "records_new",
+                                     "records_none", "records_clear", "records_clear_again"};
     for (int n = 1; n <= 9; ++n)
         for (const char* k : {"_name", "_desc", "_image"}) keys.push_back("char_" + std::to_string(n) + k);
     return keys;

@@ -171,6 +171,21 @@ Image nineSlice(RGBA fill, RGBA border, int size, float radius, float borderWidt
     return img;
 }
 
+// The dialogs' box, drawn as a nine-slice with 15-unit corners: an ink edge, a gold rim lit from above, the
+// menus' purple deepening downwards (the middle slice stretches the gradient over the whole box) and a gloss
+// line under the top rim.
+Image dialogBox()
+{
+    const float size = 64;
+    Image img(static_cast<int>(size), static_cast<int>(size));
+    Shape edge = roundRect(1, 1, size - 2, size - 2, 13);
+    img.fill(edge, pal::ink);
+    img.fill(grow(edge, -3), vgrad(3, shade(pal::yellow, 1.15f), size - 3, pal::orange));
+    img.fill(grow(edge, -8), vgrad(8, hex(0x4a3390), size - 8, hex(0x1f1240)));
+    img.fill(roundRect(10, 10, size - 20, 3, 1.5f), withAlpha(pal::white, 0.3f));
+    return img;
+}
+
 Image pediaName(int n, Lang lang)
 {
     const CharacterName& cn = characterName(n);
@@ -287,21 +302,88 @@ Image missionTile(int n)
 
 // The touch areas draw this above the statements' lower layers, so it frames the play area and stays clear in
 // the middle: a gold rail along its outer edge (the inner edge meets the other player's at the screen's middle,
-// where the statements draw) and only a faint tint near it.
+// where the statements draw) and only a faint tint near it. Tall enough that the rail runs 460 units from the
+// middle, clear of the magnifier's frame; the character choice centres it on the middle, where its rails, 240
+// units out, leave room for the title and the tap key's hint between them.
 Image battleBand()
 {
-    Image img(1536, 420);
+    const float height = 520, rail = height - 20;
+    Image img(1536, static_cast<int>(height));
     auto fadeAcross = [](float x) { return std::min(1.0f, std::min(x, 1536 - x) / 260.0f); };
-    img.fill(roundRect(0, 14, 1536, 392, 0), [&](float x, float y) {
-        float edge = (406 - y) / 110.0f;
+    img.fill(roundRect(0, 14, 1536, height - 28, 0), [&](float x, float y) {
+        float edge = (rail + 6 - y) / 110.0f;
         float a = 0.16f * std::max(0.0f, 1 - edge) * fadeAcross(x);
         return withAlpha(hex(0x8e5cf0), a);
     });
-    for (float y : {400.0f}) {
-        img.fill(roundRect(0, y, 1536, 6, 3), [&](float x, float) { return withAlpha(pal::yellow, 0.95f * fadeAcross(x)); });
-        // A small diamond in the middle of each rail.
-        img.fillOutlined(polygon({768, y - 14, 786, y + 3, 768, y + 20, 750, y + 3}), pal::yellow, pal::ink, 3);
+    img.fill(roundRect(0, rail, 1536, 6, 3), [&](float x, float) { return withAlpha(pal::yellow, 0.95f * fadeAcross(x)); });
+    // A small diamond in the middle of the rail.
+    img.fillOutlined(polygon({768, rail - 9, 780, rail + 3, 768, rail + 15, 756, rail + 3}), pal::yellow, pal::ink, 3);
+    return img;
+}
+
+// The colour rule paints its frame, band and box into a 500 x 200 canvas; these sit under and over it so it
+// reads as a screen set in the game's panels: a bezel with an ink edge and a gold rim round an ink recess that
+// shows 6 units round the canvas, and over the box a glint. The box is seen upside down by one of the players,
+// so both are lit the same either way up: lighter at both long edges, the glint a band through the middle.
+Paint bothWaysUp(float y0, float y1, const RGBA& edge, const RGBA& middle)
+{
+    return [=](float, float y) {
+        const float t = std::fabs((y - y0) / (y1 - y0) * 2 - 1);
+        return mix(middle, edge, t * t);
+    };
+}
+
+Image colourBoxBezel()
+{
+    Image img(580, 280);
+    Shape plate = roundRect(6, 9, 568, 262, 44);
+    img.shadow(plate, 0, 0, 10, 0.45f);
+    img.fillOutlined(plate, bothWaysUp(9, 271, hex(0x5a40a8), hex(0x24164a)), pal::ink, 6);
+    img.fill(subtract(roundRect(15, 18, 550, 244, 36), roundRect(20, 23, 540, 234, 32)), withAlpha(pal::yellow, 0.9f));
+    img.fill(roundRect(34, 34, 512, 212, 8), pal::ink);
+    for (float x : {24.0f, 556.0f}) {
+        for (float y : {26.0f, 254.0f}) img.fillOutlined(circle(x, y, 5), pal::yellow, pal::ink, 2);
     }
+    return img;
+}
+
+Image colourBoxGloss()
+{
+    Image img(500, 200);
+    const Shape box = roundRect(20, 20, 460, 160, 0);
+    img.fill(box, bothWaysUp(20, 180, withAlpha(pal::white, 0.22f), withAlpha(pal::white, 0.0f)));
+    img.fill(intersect(polygon({215, 20, 300, 20, 285, 180, 200, 180}), box), withAlpha(pal::white, 0.2f));
+    img.fill(intersect(polygon({318, 20, 340, 20, 325, 180, 303, 180}), box), withAlpha(pal::white, 0.14f));
+    return img;
+}
+
+// The zone rule's alarm, over its half-transparent red: a nine-slice frame (40-unit insets) with an ink edge, a
+// hot rim and a glow fading inwards, and hazard tape along its top and bottom, like the zone's own stripes.
+Image alarmFrame()
+{
+    const float size = 128;
+    Image img(static_cast<int>(size), static_cast<int>(size));
+    Shape edge = roundRect(2, 2, size - 4, size - 4, 24);
+    img.fill(subtract(edge, grow(edge, -5)), pal::ink);
+    img.fill(subtract(grow(edge, -5), grow(edge, -13)), hex(0xff6a4c));
+    Shape inner = grow(edge, -13);
+    img.fill(inner, [size](float x, float y) {
+        const float d = std::min(std::min(x, size - x), std::min(y, size - y)) - 15;
+        return withAlpha(hex(0xff5a3c), 0.55f * std::max(0.0f, 1 - d / 26));
+    });
+    return img;
+}
+
+Image hazardTape()
+{
+    Image img(1150, 56);
+    Shape tape = roundRect(0, 4, 1150, 48, 10);
+    img.fill(tape, pal::yellow);
+    for (int i = -1; i < 30; ++i) {
+        const float x = i * 44.0f;
+        img.fill(intersect(polygon({x, 52, x + 22, 52, x + 50, 4, x + 28, 4}), tape), hex(0x1c1830));
+    }
+    img.fill(subtract(tape, grow(tape, -3)), pal::ink);
     return img;
 }
 
@@ -358,11 +440,12 @@ Image ansBox()
     return img;
 }
 
+// Opaque: the heads of the rules pass under the pillars on a wide screen and must not show through.
 Image sidePillar()
 {
     Image img(200, 1000);
     Shape p = roundRect(0, 0, 200, 1000, 30);
-    img.fill(p, hgrad(0, hex(0x1f1240, 0.9f), 200, hex(0x3b2670, 0.9f)));
+    img.fill(p, hgrad(0, hex(0x1f1240), 200, hex(0x3b2670)));
     for (int i = 0; i < 12; ++i) img.fill(circle(100, 60 + i * 80.0f, 16), withAlpha(i % 2 ? pal::pink : pal::yellow, 0.85f));
     img.fill(roundRect(0, 0, 10, 1000, 5), withAlpha(pal::yellow, 0.8f));
     img.fill(roundRect(190, 0, 10, 1000, 5), withAlpha(pal::yellow, 0.8f));
@@ -416,11 +499,12 @@ Image trafficLight(RGBA c, bool lit)
 
 Image magnifier()
 {
-    // A frame round the 800 x 800 window with a handle at the lower right; the middle stays clear.
+    // A frame round the 800 x 800 window with a handle at the lower right; the middle stays clear. Nothing
+    // reaches further than 450 units from the middle, where the battle's gold rails run past.
     Image img(920, 920);
     const float c = 455, inner = 400, outer = 440;
     Shape rim = subtract(roundRect(c - outer, c - outer, 2 * outer, 2 * outer, 100), roundRect(c - inner, c - inner, 2 * inner, 2 * inner, 60));
-    img.fillOutlined(capsule(c + outer - 40, c + outer - 40, 894, 894, 24), vgrad(860, hex(0x9a5a30), 950, hex(0x5a3018)), pal::ink, 6);
+    img.fillOutlined(capsule(c + outer - 50, c + outer - 50, c + 428, c + 428, 20), vgrad(860, hex(0x9a5a30), 950, hex(0x5a3018)), pal::ink, 6);
     img.shadow(rim, 0, 8, 10, 0.35f);
     img.fillOutlined(rim, vgrad(c - outer, hex(0xf2f5fa), c + outer, hex(0x9aa6b8)), pal::ink, 7);
     img.fill(subtract(roundRect(c - inner, c - inner, 2 * inner, 2 * inner, 60), roundRect(c - inner + 8, c - inner + 8, 2 * inner - 16, 2 * inner - 16, 56)),
@@ -657,14 +741,26 @@ Image tutorial(Lang lang)
     return img;
 }
 
+// The wait spinner: a round plate in the menus' purple with an ink edge and a gold rim, eight glossy beads
+// that grow and warm from the tail to the leading one (it turns clockwise), and a star in the middle. Nothing
+// on it shows which way is up, so the turn looks like a turn and not like a wobble.
 Image spinner()
 {
     Image img(220, 220);
-    for (int i = 0; i < 10; ++i) {
-        float a = i * kPi / 5;
-        img.fillOutlined(circle(110 + std::cos(a) * 78, 110 + std::sin(a) * 78, 10 + i * 1.4f),
-                         withAlpha(mix(pal::yellow, pal::pink, i / 9.0f), 0.35f + i * 0.07f), withAlpha(pal::ink, 0.6f), 3);
+    const float c = 110;
+    Shape plate = circle(c, c, 100);
+    img.shadow(plate, 0, 6, 8, 0.35f);
+    img.fillOutlined(plate, radial(c, c, 100, hex(0x4a3390), hex(0x1f1240)), pal::ink, 6);
+    img.fill(ring(c, c, 92, 3), withAlpha(pal::yellow, 0.8f));
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * kPi / 4, t = i / 7.0f;
+        const float x = c + std::cos(a) * 66, y = c + std::sin(a) * 66, r = 9 + 8 * t;
+        const RGBA colour = mix(hex(0x7d5ad0), mix(pal::pink, pal::yellow, t), 0.35f + 0.65f * t);
+        img.fillOutlined(circle(x, y, r), radial(x - r * 0.3f, y - r * 0.3f, r * 1.6f, shade(colour, 1.25f), colour),
+                         pal::ink, 3);
+        img.fill(ellipse(x - r * 0.25f, y - r * 0.35f, r * 0.45f, r * 0.28f), withAlpha(pal::white, 0.55f));
     }
+    iconStar(img, c, c + 2, 62, pal::yellow);
     return img;
 }
 
@@ -770,6 +866,25 @@ void iconShapesOff(Image& img, float cx, float cy, float s, RGBA c)
     img.fillOutlined(capsule(cx - a, cy + a, cx + a, cy - a, s * 0.07f), pal::red, pal::ink, 3);
 }
 
+// The handicap: a stopwatch, its hand a little past the top.
+void iconStopwatch(Image& img, float cx, float cy, float s, RGBA c)
+{
+    const float r = s * 0.3f;
+    const float y = cy + s * 0.06f;
+    img.fillOutlined(roundRect(cx - s * 0.07f, y - r - s * 0.17f, s * 0.14f, s * 0.12f, s * 0.03f), c, pal::ink, 3);
+    img.fillOutlined(ring(cx, y, r, s * 0.08f), c, pal::ink, 3);
+    img.fillOutlined(capsule(cx, y, cx + r * 0.45f, y - r * 0.6f, s * 0.04f), c, pal::ink, 3);
+    img.fillOutlined(circle(cx, y, s * 0.05f), c, pal::ink, 2);
+}
+
+// Off as the other switches show it: grey, with a red stroke through.
+void iconStopwatchOff(Image& img, float cx, float cy, float s, RGBA c)
+{
+    iconStopwatch(img, cx, cy, s, c);
+    const float a = s * 0.42f;
+    img.fillOutlined(capsule(cx - a, cy + a, cx + a, cy - a, s * 0.07f), pal::red, pal::ink, 3);
+}
+
 std::vector<SheetDef> buildSheets()
 {
     std::vector<SheetDef> s;
@@ -812,7 +927,7 @@ std::vector<SheetDef> buildSheets()
     mainmenu.frames.push_back(neutral("buy_statement_g.png", [] { return storeTile(pal::blue, missionStack, true); }));
     mainmenu.frames.push_back(neutral("buy_cocoa.png", [] { return storeTile(pal::orange, beanPile, false); }));
     mainmenu.frames.push_back(neutral("special_offer.png", [] { return storeTile(pal::teal, giftBox, false); }));
-    mainmenu.frames.push_back({"alert_bg.png", [](Lang) { return nineSlice(hex(0x2e1d5c), pal::yellow, 64, 12, 5); }, false, false, nullptr});
+    mainmenu.frames.push_back({"alert_bg.png", [](Lang) { return dialogBox(); }, false, false, nullptr});
     mainmenu.frames.push_back(worded("alert_yes.png", [](Lang l) { return pillButton(300, 140, pal::green, text("art_yes", l), State::Normal); }));
     mainmenu.frames.push_back(worded("alert_no.png", [](Lang l) { return pillButton(300, 140, pal::red, text("art_no", l), State::Normal); }));
     mainmenu.frames.push_back(worded("mp_invitation.png", [](Lang l) { return pillButton(680, 200, pal::purple, text("art_mp_invitation", l), State::Normal); }));
@@ -892,6 +1007,10 @@ std::vector<SheetDef> buildSheets()
     ingame.frames.push_back(neutral("mglass.png", magnifier));
     ingame.frames.push_back(neutral("wall.png", brickWall));
     ingame.frames.push_back(neutral("warning_zone.png", warningZone));
+    ingame.frames.push_back({"colour_bezel.png", [](Lang) { return colourBoxBezel(); }, false, false, nullptr});
+    ingame.frames.push_back({"colour_gloss.png", [](Lang) { return colourBoxGloss(); }, false, false, nullptr});
+    ingame.frames.push_back({"alarm_frame.png", [](Lang) { return alarmFrame(); }, false, false, nullptr});
+    ingame.frames.push_back({"alarm_tape.png", [](Lang) { return hazardTape(); }, false, false, nullptr});
     s.push_back(std::move(ingame));
 
     SheetDef sel1{"select_char", {}}, sel2{"select_char2", {}};
@@ -934,6 +1053,13 @@ std::vector<SheetDef> buildSheets()
     for (int c = 0; c < 5; ++c) extras.frames.push_back(neutral(fmt("colour_cue_%d.png", c), [c] { return colourCue(c); }));
     extras.frames.push_back(neutral("button_cues_on.png", [] { return roundButton(150, pal::teal, iconShapes, State::Normal); }));
     extras.frames.push_back(neutral("button_cues_off.png", [] { return roundButton(150, pal::grey, iconShapesOff, State::Normal); }));
+    // Buttons whose words the game writes over them, as they change with the battle.
+    extras.frames.push_back(neutral("button_blank_purple.png", [] { return pillButton(400, 130, pal::purple, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_blank_orange.png", [] { return pillButton(400, 130, pal::orange, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_blank_red.png", [] { return pillButton(400, 130, pal::red, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_blank_green.png", [] { return pillButton(400, 130, pal::green, "", State::Normal); }));
+    extras.frames.push_back(neutral("button_handicap_on.png", [] { return roundButton(150, pal::orange, iconStopwatch, State::Normal); }));
+    extras.frames.push_back(neutral("button_handicap_off.png", [] { return roundButton(150, pal::grey, iconStopwatchOff, State::Normal); }));
     s.push_back(std::move(extras));
 
     // Pieces for the armature helper's default sheet.

@@ -1,6 +1,11 @@
 #include "ScreenTour.h"
 
+#include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
+#include "battle/Handicap.h"
+#include "battle/HandicapAdvice.h"
+#include "battle/ReactionRecords.h"
+#include "battle/ReactionTimes.h"
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
@@ -9,17 +14,23 @@
 #include "common/StaticData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/Scale9Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/text/LineBreaker.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "menus/AlertLayer.h"
 #include "menus/DayPassLayer.h"
 #include "menus/EndingScene.h"
 #include "menus/MainMenu.h"
+#include "menus/ReferralInputMenu.h"
 #include "menus/ReferralMenu.h"
+#include "menus/SettingsMenu.h"
+#include "multiplayer/MultiplayerMenu.h"
 #include "store/StoreMenu.h"
 
 #include <algorithm>
@@ -136,6 +147,23 @@ bool playRule(int n)
     return true;
 }
 
+// A message as long as the maker's services send: several sentences, wrapped over many lines.
+const char* const kLongMessage =
+    "Your account is now linked to this device. Your cocoa, heroes and missions are kept on the server, so "
+    "they come back on any phone you sign in on. Sign out on the old one first, or both will share them.";
+
+// An online battle as the lobby starts one; the other device is never heard from.
+bool startOnlineBattle()
+{
+    for (int i = 1; i <= GameData::kStatements; ++i) {
+        GameData::statementLock[i] = i <= 2 ? 1 : 0;
+    }
+    GameData::bParctice = false;
+    GameData::bMultiplayerMode = 1;
+    const bool started = go(kBattleScene, 1.5f);
+    return started && layerAs<MainGame>() != nullptr;
+}
+
 void addAlert(const std::string& text, bool cancel)
 {
     engine::Node* layer = mainLayer();
@@ -162,6 +190,38 @@ bool storePage(void (StoreMenu::*page)(engine::Ref*))
     (store->*page)(nullptr);
     seconds(1.0f);
     return true;
+}
+
+// Plays rule 2 until the bottom player's answer ends the battle: right when the rule holds (+5), wrong
+// when it does not (-5). With earlier results, the pair has a handicap suggested when it ends.
+bool endBattle(int earlierResults)
+{
+    if (!startBattle(2) || !playRule(2)) {
+        return false;
+    }
+    MainGame* game = layerAs<MainGame>();
+    HandicapAdvice::Pair pair;
+    pair.character[0] = game->getChosen().topCharacter;
+    pair.character[1] = game->getChosen().bottomCharacter;
+    HandicapAdvice::forget();
+    for (int i = 0; i < earlierResults; ++i) {
+        HandicapAdvice::Result earlier;
+        earlier.score[0] = -1;
+        earlier.score[1] = MainGame::kWinningScore;
+        HandicapAdvice::recordBattle(pair, earlier);
+    }
+    TouchArea* bottom = game->getBottomArea();
+    const bool holds = game->getCurrentStatement()->isHolding();
+    bottom->updateScore(holds ? MainGame::kWinningScore - 1 : 1 - MainGame::kWinningScore);
+    game->touchDown(bottom);
+    seconds(1.5f);
+    return game->getBattleState() == MainGame::kOver || fail("the battle did not end");
+}
+
+BattleEndPanel* endPanel()
+{
+    MainGame* game = layerAs<MainGame>();
+    return game ? dynamic_cast<BattleEndPanel*>(game->getChildByTag(BattleEndPanel::kTag)) : nullptr;
 }
 
 bool containsRect(const engine::Rect& outer, const engine::Rect& inner)
@@ -200,6 +260,14 @@ std::vector<Stop> buildStops()
                            return false;
                        }
                        addAlert("You are not connected \n to the Internet.", false);
+                       frames(2);
+                       return true;
+                   }});
+    all.push_back({"alert, long text", [] {
+                       if (!go(kMainMenuScene, 1.5f)) {
+                           return false;
+                       }
+                       addAlert(kLongMessage, false);
                        frames(2);
                        return true;
                    }});
@@ -246,6 +314,23 @@ std::vector<Stop> buildStops()
     all.push_back({"store, special offer", [] { return storePage(&StoreMenu::buySpecialButtonCallback); }});
     all.push_back({"store, cocoa", [] { return storePage(&StoreMenu::buyCocoaButtonCallback); }});
     all.push_back({"referral entry", [] { return go(7, 0.5f); }});
+    all.push_back({"referral entry, invalid ID", [] {
+                       if (!go(7, 0.5f)) {
+                           return false;
+                       }
+                       layerAs<ReferralInputMenu>()->submitCallback(nullptr);  // nothing typed
+                       seconds(0.7f);
+                       return true;
+                   }});
+    all.push_back({"referral entry, network error", [] {
+                       if (!go(7, 0.5f)) {
+                           return false;
+                       }
+                       // As the referral service's answer when the network failed.
+                       layerAs<ReferralInputMenu>()->onHttpRequestReferCompleted(nullptr, nullptr);
+                       seconds(0.7f);
+                       return true;
+                   }});
     all.push_back({"referral rewards", [] {
                        GameData::referral = 5;
                        for (bool& granted : GameData::referral_cocoa) {
@@ -263,6 +348,29 @@ std::vector<Stop> buildStops()
                        return true;
                    }});
     all.push_back({"online lobby", [] { return go(12, 1.5f); }});
+    all.push_back({"online lobby, quick play", [] {
+                       if (!go(12, 1.5f)) {
+                           return false;
+                       }
+                       auto* lobby = layerAs<MultiplayerMenu>();
+                       engine::Node* menu = lobby ? lobby->getChildByTag(MultiplayerMenu::kMenuTag) : nullptr;
+                       engine::Node* quick = menu ? menu->getChildByTag(MultiplayerMenu::kQuickPlayTag) : nullptr;
+                       if (!quick) {
+                           return fail("no quick play button");
+                       }
+                       lobby->btnCallback(quick);
+                       seconds(0.4f);
+                       return true;
+                   }});
+    all.push_back({"online battle, quit panel", [] { return startOnlineBattle(); }});
+    all.push_back({"online battle, connection lost", [] {
+                       if (!startOnlineBattle()) {
+                           return false;
+                       }
+                       layerAs<MainGame>()->DisconnectCallback();
+                       seconds(0.3f);
+                       return true;
+                   }});
     all.push_back({"character selection", [] {
                        for (int i = 1; i <= GameData::kStatements; ++i) {
                            GameData::statementLock[i] = i <= 2 ? 1 : 0;
@@ -289,7 +397,8 @@ std::vector<Stop> buildStops()
                    }});
     all.push_back({"tutorial", [] { return startBattle(1); }});
     for (int n = 1; n <= GameData::kStatements; ++n) {
-        all.push_back({"battle, rule " + std::to_string(n), [n] { return startBattle(n) && playRule(n); }});
+        all.push_back({"battle, rule " + std::to_string(n), [n] { return startBattle(n) && playRule(n); },
+                       n == 2 ? 65 : 2});
     }
     all.push_back({"pause", [] {
                        if (!startBattle(1) || !playRule(1)) {
@@ -299,19 +408,64 @@ std::vector<Stop> buildStops()
                        frames(2);
                        return true;
                    }});
-    all.push_back({"results", [] {
-                       if (!startBattle(2) || !playRule(2)) {
+    all.push_back({"results", [] { return endBattle(0); }});
+    // The third battle of the same two: the game suggests a handicap, offered as a fair rematch.
+    all.push_back({"results, handicap suggested", [] {
+                       return endBattle(HandicapAdvice::kFirstAfter - 1) &&
+                              ((endPanel() && endPanel()->getItem(1, BattleEndPanel::kFairRematchTag)) ||
+                               fail("no fair rematch offered"));
+                   }});
+    all.push_back({"results, records", [] {
+                       // The bottom player has records on every rule from earlier battles, some of them slow.
+                       for (int c = 0; c < GameData::kCharacters; ++c) {
+                           ReactionTimes earlier;
+                           for (int rule = 1; rule <= GameData::kStatements; ++rule) {
+                               earlier.record(ReactionTimes::kBottom, rule, true, rule == 9 ? 2345.f : 300.f + 41.f * rule);
+                           }
+                           ReactionRecords::clear(ReactionTimes::kBottom, c);
+                           ReactionRecords::add(ReactionTimes::kBottom, c, earlier, ReactionTimes::kBottom);
+                       }
+                       if (!endBattle(0)) {
                            return false;
                        }
-                       // The bottom player is one answer from the end, then answers: right when the rule
-                       // holds (+5), wrong when it does not (-5).
-                       MainGame* game = layerAs<MainGame>();
-                       TouchArea* bottom = game->getBottomArea();
-                       const bool holds = game->getCurrentStatement()->isHolding();
-                       bottom->updateScore(holds ? MainGame::kWinningScore - 1 : 1 - MainGame::kWinningScore);
-                       game->touchDown(bottom);
-                       seconds(1.5f);
-                       return game->getBattleState() == MainGame::kOver || fail("the battle did not end");
+                       BattleEndPanel* panel = endPanel();
+                       for (int player = 0; player < 2 && panel; ++player) {
+                           if (engine::MenuItem* records = panel->getItem(player, BattleEndPanel::kRecordsTag)) {
+                               panel->recordsCallback(records);
+                           }
+                       }
+                       frames(2);
+                       return (panel && panel->isRecordsOpen(1)) || fail("the records did not open");
+                   }});
+    all.push_back({"battle, handicap", [] {
+                       Handicap::Setting setting;
+                       setting.delayMs[1] = 150;
+                       Handicap::save(setting);
+                       const bool reached = startBattle(1) && playRule(1);
+                       // Shown from the countdown on; later screens play without.
+                       Handicap::save(Handicap::Setting());
+                       return reached;
+                   }});
+    all.push_back({"mission selection, handicap", [] {
+                       HandicapAdvice::Pair pair;
+                       pair.character[0] = 0;
+                       pair.character[1] = 1;
+                       HandicapAdvice::forget();
+                       for (int i = 0; i < HandicapAdvice::kFirstAfter; ++i) {
+                           HandicapAdvice::Result earlier;
+                           earlier.score[0] = 1;
+                           earlier.score[1] = MainGame::kWinningScore;
+                           HandicapAdvice::recordBattle(pair, earlier);
+                       }
+                       Handicap::Setting setting;
+                       setting.delayMs[1] = 50;
+                       Handicap::save(setting);
+                       if (!go(5, 1.5f)) {
+                           return false;
+                       }
+                       layerAs<SettingsMenu>()->handicapCallback(nullptr);
+                       frames(2);
+                       return layerAs<SettingsMenu>()->getHandicapPanel() != nullptr || fail("no handicap page");
                    }});
     return all;
 }
@@ -403,6 +557,73 @@ bool inside(const engine::Node* node, const engine::Node* ancestor)
     return false;
 }
 
+// What is wrong with a text inside its own text area: lines that do not fit its height are cut off, and a
+// word wider than its width is broken where no line may end. Empty when it fits.
+std::string textAreaProblem(engine::Label* label)
+{
+    const engine::Size area = label->getDimensions();
+    if (area.width <= 0) {
+        return "";
+    }
+    const engine::TextLayout& layout = label->getTextLayout();
+    const float needed = layout.lineHeight * float(layout.lines.size()) + 2 * layout.outline;
+    if (area.height > 0 && needed > layout.contentSize.height + 1.0f) {
+        return "cut by its text area (" + std::to_string(layout.lines.size()) + " lines, room for " +
+               std::to_string(int(layout.contentSize.height / std::max(1.f, layout.lineHeight))) + ")";
+    }
+    const std::u32string text = engine::utf8::decode(label->getString());
+    const std::vector<bool> breaks = engine::LineBreaker::opportunities(text);
+    for (size_t i = 1; i < layout.lines.size(); ++i) {
+        const size_t first = layout.lines[i].firstChar;
+        if (first > 0 && first < text.size() && first < breaks.size() && text[first - 1] != U'\n' && !breaks[first]) {
+            return "a word broken by its text area";
+        }
+    }
+    return "";
+}
+
+// A text of the battle drawn below the touch areas (on a lower drawing layer) that runs under one of their side
+// frames, which a wide screen shows at its edges.
+bool hiddenUnderASideFrame(const engine::Node* label, const engine::Rect& bounds)
+{
+    const MainGame* game = nullptr;
+    const engine::Node* branch = label;
+    for (; branch && branch->getParent(); branch = branch->getParent()) {
+        if ((game = dynamic_cast<const MainGame*>(branch->getParent()))) {
+            break;
+        }
+    }
+    if (!game) {
+        return false;
+    }
+    for (const TouchArea* area : {game->getTopArea(), game->getBottomArea()}) {
+        if (!area || branch->getLocalZOrder() >= area->getLocalZOrder()) {
+            continue;
+        }
+        for (int tag : {TouchArea::kLeftFrameTag, TouchArea::kRightFrameTag}) {
+            const engine::Node* frame = area->getChildByTag(tag);
+            if (frame && frame->isVisible() && worldBounds(frame).intersectsRect(bounds)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The box a text is drawn in, if any: the nine-slice panel it sits on, or a dialog's box.
+const engine::Node* boxOf(const engine::Node* label)
+{
+    for (const engine::Node* n = label->getParent(); n; n = n->getParent()) {
+        if (dynamic_cast<const engine::Scale9Sprite*>(n)) {
+            return n;
+        }
+        if (dynamic_cast<const AlertLayer*>(n) || dynamic_cast<const DayPassLayer*>(n)) {
+            return n->getChildByTag(AlertLayer::kBoxTag);
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<FrameShape>& frameShapes()
@@ -448,6 +669,25 @@ std::vector<Finding> findProblems()
         const engine::Vec2 middle(p.bounds.getMidX(), p.bounds.getMidY());
         if (seen ? !containsRect(screen, p.bounds) : !screen.containsPoint(middle)) {
             found.push_back({p.what, p.bounds, "outside the visible rectangle"});
+        }
+        auto* label = dynamic_cast<engine::Label*>(p.node);
+        if (!label || !seen) {
+            continue;
+        }
+        const std::string cut = textAreaProblem(label);
+        if (!cut.empty()) {
+            found.push_back({p.what, p.bounds, cut});
+        }
+        if (hiddenUnderASideFrame(label, p.bounds)) {
+            found.push_back({p.what, p.bounds, "under a side frame"});
+        }
+        if (const engine::Node* box = boxOf(label)) {
+            const engine::Rect frame = worldBounds(box);
+            const engine::Rect room(frame.getMinX() - kTolerance, frame.getMinY() - kTolerance,
+                                    frame.size.width + 2 * kTolerance, frame.size.height + 2 * kTolerance);
+            if (!containsRect(room, p.bounds)) {
+                found.push_back({p.what, p.bounds, "runs out of its box"});
+            }
         }
     }
     // Controls cover each other when they share a good part of the smaller one. Below a modal dialog nothing

@@ -19,6 +19,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -185,6 +186,8 @@ int sheetFor(int width, int height, const std::string& outdir, bool each)
     auto* director = engine::Director::getInstance();
     director->setFrameSize(engine::Size(float(width), float(height)));
     engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
+    // Nothing leaves the machine: the screens are those of a player the services cannot reach.
+    engine::HttpClient::getInstance()->setOffline(true);
     engine::Clock::setTimeZone("UTC");
     engine::Clock::setFixed(kStartTime);
     srand48(kSeed);
@@ -217,9 +220,9 @@ int sheetFor(int width, int height, const std::string& outdir, bool each)
     for (size_t i = 0; i < stops.size(); ++i) {
         const screentour::Stop& stop = stops[i];
         const bool reached = stop.enter();
-        // A couple of drawn frames, so pictures painted off screen (render textures) are current.
+        // Drawn frames, so pictures painted off screen (render textures) are current.
         director->setRenderer(host.renderer.get());
-        screentour::frames(2);
+        screentour::frames(stop.drawnFrames);
         director->setRenderer(nullptr);
         const std::vector<screentour::Finding> problems =
             reached ? screentour::findProblems() : std::vector<screentour::Finding>{};

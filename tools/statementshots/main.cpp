@@ -18,6 +18,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -328,6 +329,8 @@ bool prepare(Host& host)
     auto* director = engine::Director::getInstance();
     director->setFrameSize(engine::Size(float(kFrameWidth), float(kFrameHeight)));
     engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
+    // Nothing leaves the machine, whatever the launch asks of the maker's services.
+    engine::HttpClient::getInstance()->setOffline(true);
     engine::Clock::setFixed(kStartTime);
 
     // GL before the game, so every texture it loads is uploaded.

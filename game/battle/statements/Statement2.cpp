@@ -14,8 +14,10 @@
 #include "engine/text/Label.h"
 
 #include <cstdlib>
+#include <utility>
 
 using StatementHelpers::detach;
+using StatementHelpers::setVisible;
 
 const engine::Color4F Statement2::kColours[kColourCount] = {
     engine::Color4F(0.f, 0.6f, 1.f, 1.f),  // blue
@@ -51,12 +53,29 @@ void Statement2::prepare()
     missCount = 0;
     shownColour = 0;
     askedColour = 0;
+
+    if (lowerTop) {
+        const engine::Size visible = Common::getVisibleSize();
+        const engine::Vec2 centre(visible.width / 2, visible.height / 2);
+        // Each question's canvas goes between them, at z 0.
+        bezel = engine::Sprite::createWithSpriteFrameName("colour_bezel.png");
+        gloss = engine::Sprite::createWithSpriteFrameName("colour_gloss.png");
+        for (const auto& piece : {std::make_pair(bezel.get(), -1), std::make_pair(gloss.get(), 1)}) {
+            if (piece.first) {
+                piece.first->setPosition(centre);
+                piece.first->setVisible(false);
+                lowerTop->addChild(piece.first, piece.second);
+            }
+        }
+    }
 }
 
 void Statement2::enterPlay()
 {
     StatementBase::enterPlay();
     newQuestionPending = true;
+    setVisible(bezel.get(), true);
+    setVisible(gloss.get(), true);
 }
 
 void Statement2::goNextQuestion()
@@ -142,6 +161,8 @@ void Statement2::leavePlay()
     StatementBase::leavePlay();
     removePicture();
     removeQuestionLabels();
+    setVisible(bezel.get(), false);
+    setVisible(gloss.get(), false);
 }
 
 void Statement2::removePicture()

@@ -44,6 +44,9 @@ public:
     bool showsCues() const { return colourCues; }
     engine::Sprite* getBoxCue() const { return boxCue.get(); }
     static const char* cueFrame(int colour);
+    // The bezel under the canvas and the ink lines and gloss over it, shown while the rule is current.
+    engine::Sprite* getBezel() const { return bezel.get(); }
+    engine::Sprite* getGloss() const { return gloss.get(); }
 
 private:
     void removePicture();
@@ -55,4 +58,6 @@ private:
     engine::RefPtr<engine::RenderTexture> picture;  // on lowerTop
     bool colourCues = false;                        // read from the defaults when the battle is built
     engine::RefPtr<engine::Sprite> boxCue;          // on lowerTop, over the picture
+    engine::RefPtr<engine::Sprite> bezel;           // on lowerTop, under the picture
+    engine::RefPtr<engine::Sprite> gloss;           // on lowerTop, over the picture
 };

@@ -29,6 +29,7 @@ void Statement6::prepare()
     }
     const engine::Size visible = Common::getVisibleSize();
     const float w = visible.width;
+    constexpr float kNumbersBelowHeads = 174.f;
 
     // The top layer is turned, so its numbers run the other way round: each number then stands on the
     // same side of the screen for both players.
@@ -40,7 +41,8 @@ void Statement6::prepare()
             DrawLayer* layer = top ? lowerTop : lowerBottom;
             if (label) {
                 label->setVisible(false);
-                label->setPosition(top ? w / 2 + offset : w / 2 - offset, 850.f);
+                // 850 on the 2048-unit screen: under the heads, where it stays on a taller screen.
+                label->setPosition(top ? w / 2 + offset : w / 2 - offset, visible.height / 2 - kNumbersBelowHeads);
             }
             (top ? numbersTop : numbersBottom)[i] = addLabel(layer, label);
         }

@@ -6,6 +6,7 @@
 #include "common/StaticData.h"
 #include "engine/actions/Actions.h"
 #include "engine/sprites/DrawNode.h"
+#include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -37,6 +38,23 @@ void Statement7::prepare()
         drawNode->setVisible(false);
         lowerTop->addChild(drawNode, 10);
         alarm = drawNode;
+        // A glowing frame and hazard tape over the red, shown and hidden with it.
+        if (engine::Scale9Sprite* frame = engine::Scale9Sprite::createWithSpriteFrameName("alarm_frame.png")) {
+            frame->setInsetLeft(40.f);
+            frame->setInsetTop(40.f);
+            frame->setInsetRight(40.f);
+            frame->setInsetBottom(40.f);
+            frame->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            frame->setPreferredSize(engine::Size(1150, 1500));
+            frame->setPosition(575, 750);
+            drawNode->addChild(frame);
+        }
+        for (float y : {40.f, 1460.f}) {
+            if (engine::Sprite* tape = engine::Sprite::createWithSpriteFrameName("alarm_tape.png")) {
+                tape->setPosition(575, y);
+                drawNode->addChild(tape);
+            }
+        }
     }
 
     if (lowerBottom) {
@@ -87,7 +105,7 @@ void Statement7::advance(float dt)
     }
     if (head && head->getPositionX() > zoneThreshold) {
         setVisible(alarm.get(), true);
-        holds = true;
+        setHolding(true);
     }
 }
 

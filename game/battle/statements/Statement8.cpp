@@ -53,19 +53,17 @@ void Statement8::Changer::change()
         }
     }
 
-    owner.holds = false;
-    for (int c = 1; c <= 6; ++c) {
+    bool same = false;
+    for (int c = 1; c <= 6 && !same; ++c) {
         int count = 0;
         for (int s = 0; s < kSlotCount; ++s) {
             if (owner.shownHeads[s] == c) {
                 ++count;
             }
         }
-        if (count == owner.targetCount) {
-            owner.holds = true;
-            break;
-        }
+        same = count == owner.targetCount;
     }
+    owner.setHolding(same);
 }
 
 Statement8::Statement8() : StatementBase(8) {}

@@ -123,8 +123,9 @@ void Statement9::goNextQuestion()
             (*row)->setPosition(rowPos);
             (*row)->setVisible(true);
             (*row)->setString(letters);
-            // Every letter must be read, so a row wider than the screen is drawn smaller.
-            Common::fitWidth(row->get(), visible.width - 2 * kRowMargin);
+            // Every letter must be read, so a row wider than the screen, or than the room between a wide
+            // screen's side frames, is drawn smaller.
+            Common::fitWidth(row->get(), StatementHelpers::playWidth(visible.width) - 2 * kRowMargin);
         }
     }
 }

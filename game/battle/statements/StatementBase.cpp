@@ -59,6 +59,15 @@ void StatementBase::reset()
     questionStartTime = 0.f;
     elapsedTime = 0.f;
     holds = false;
+    holdingSince = 0.f;
+}
+
+void StatementBase::setHolding(bool now)
+{
+    if (now && !holds) {
+        holdingSince = elapsedTime;
+    }
+    holds = now;
 }
 
 void StatementBase::enterPlay()
@@ -176,8 +185,8 @@ void StatementBase::addQuestionLabels(const std::string& text, bool visible)
 
 void StatementBase::setQuestionText(const std::string& text)
 {
-    StatementHelpers::setText(questionTop.get(), text);
-    StatementHelpers::setText(questionBottom.get(), text);
+    Common::setQuestionText(questionTop.get(), text);
+    Common::setQuestionText(questionBottom.get(), text);
 }
 
 void StatementBase::showQuestionLabels(bool visible)

@@ -53,6 +53,11 @@ public:
     float getElapsedTime() const { return elapsedTime; }
     float getQuestionStartTime() const { return questionStartTime; }
     bool isHolding() const { return holds; }
+    // The statement-clock time since which a tap is right: the question's start, or, for a rule that begins to
+    // hold partway through its question, the moment it began to. Reaction times count from here.
+    float getAnswerStartTime() const { return holds && holdingSince > questionStartTime ? holdingSince : questionStartTime; }
+    // The current question has taken its tap.
+    bool isAnswered() const { return answered; }
     // Questions this statement has asked in the battle; it changes whenever a new one begins.
     int getQuestionCount() const { return questionCount; }
     int getId() const { return id; }
@@ -85,6 +90,8 @@ protected:
     int tapWhileHolding(float delay, long outOf, long above) const;
     // The in-game and head sheets (and with bodies the body sheets) once more on both lower layers.
     void loadCharacterSheets(bool bodies);
+    // Sets holds for a rule that may begin to hold partway through a question, noting when it began to.
+    void setHolding(bool now);
 
     bool running = true;
     bool finished = false;
@@ -108,4 +115,5 @@ protected:
 
 private:
     int questionCount = 0;
+    float holdingSince = 0.f;
 };

@@ -11,6 +11,13 @@
 
 namespace StatementHelpers {
 
+// The width the players see whole: on a screen wider than 1200 units the touch areas' side frames, drawn over
+// the statements, cover everything further than 600 units from the middle.
+inline float playWidth(float visibleWidth)
+{
+    return visibleWidth < 1200.f ? visibleWidth : 1200.f;
+}
+
 // Labels and sprites are held by reference; one whose layer is gone simply has no parent any more.
 template <typename T>
 void detach(engine::RefPtr<T>& node)

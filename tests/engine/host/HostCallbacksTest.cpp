@@ -51,7 +51,11 @@ public:
 
 class Receiver : public engine::TextInputReceiver {
 public:
-    void insertText(const std::string& utf8) override { text += utf8; }
+    bool insertText(const std::string& utf8) override
+    {
+        text += utf8;
+        return true;
+    }
     void deleteBackward() override { ++deletes; }
     void submit() override { ++submits; }
     bool wantsNumericKeyboard() const override { return true; }
@@ -189,6 +193,7 @@ TEST(HostEntryCallbacks, DialogsKeyboardTextLifecycleAndTheEndGoThroughTheHost)
     EXPECT_TRUE(HostEntry::resume());
     EXPECT_EQ(g_counts.background, 1);
     EXPECT_EQ(g_counts.foreground, 1);
+    EXPECT_TRUE(HostEntry::surfaceChanged(64, 64)) << "the view's surface after the resume";
 
     // The game ends: the frame after it asks the host to finish, once, even when the host throws.
     EXPECT_TRUE(HostEntry::drawFrame(1'000'000'000));

@@ -7,6 +7,7 @@
 
 #include "engine/ui/StageFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,12 @@ TEST_F(EditBoxTest, MaxLengthAndNumericModeFilterTyping)
     box_->attachWithIME();
     EXPECT_TRUE(box_->wantsNumericKeyboard());
 
-    TextInput::insertText("12ab34");
+    EXPECT_TRUE(TextInput::insertText("12ab34"));
     EXPECT_EQ(box_->getText(), "1234");
-    TextInput::insertText("5678901");
+    EXPECT_FALSE(TextInput::insertText("ab")) << "nothing taken";
+    EXPECT_TRUE(TextInput::insertText("5678901"));
     EXPECT_EQ(box_->getText(), "123456789") << "typing stops at the maximum length";
-    TextInput::insertText("0");
+    EXPECT_FALSE(TextInput::insertText("0"));
     EXPECT_EQ(box_->getText(), "123456789");
 
     // The program can set any text; the maximum still holds, counted in characters.
@@ -115,4 +117,52 @@ TEST_F(EditBoxTest, MaxLengthAndNumericModeFilterTyping)
     EXPECT_FALSE(box_->isAttached());
     tap(Vec2(700, 1000));
     EXPECT_FALSE(box_->isAttached());
+}
+
+// A phone's keyboard composes before it commits: the composition shows after the text, is filtered and cut
+// as typing is, and the commit replaces it. When the user closes the keyboard the box keeps what it shows.
+TEST_F(EditBoxTest, ComposedTextShowsUntilCommittedAndAClosedKeyboardKeepsIt)
+{
+    box_->setMaxLength(6);
+    box_->setInputMode(EditBoxInputMode::Numeric);
+    box_->attachWithIME();
+    ASSERT_TRUE(TextInput::insertText("12"));
+
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        bool taken;
+        const char* text;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"composing", [] { return TextInput::setComposingText("3"); }, true, "12", "123"},
+        {"composing on", [] { return TextInput::setComposingText("34"); }, true, "12", "1234"},
+        {"letters are refused", [] { return TextInput::setComposingText("ab"); }, false, "12", "1234"},
+        {"cut to the room left", [] { return TextInput::setComposingText("345678"); }, true, "12", "123456"},
+        {"the commit replaces it", [] { return TextInput::insertText("34"); }, true, "1234", "1234"},
+        {"composing again", [] { return TextInput::setComposingText("5"); }, true, "1234", "12345"},
+        {"a deletion takes from the composition", [] { return TextInput::deleteBackward(); }, true, "1234", "1234"},
+        {"and then from the text", [] { return TextInput::deleteBackward(); }, true, "123", "123"},
+        {"ended", [] { return TextInput::setComposingText("9"); }, true, "123", "1239"},
+        {"ended with nothing", [] { return TextInput::setComposingText(""); }, true, "123", "123"},
+        {"a refused commit ends it too", [] {
+             TextInput::setComposingText("7");
+             return TextInput::insertText("x");
+         }, false, "123", "123"},
+        {"composed, then the keyboard closed", [] {
+             TextInput::setComposingText("45");
+             return TextInput::keyboardClosed();
+         }, true, "12345", "12345"},
+        {"closed already", [] { return TextInput::keyboardClosed(); }, false, "12345", "12345"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.act(), step.taken);
+        EXPECT_EQ(box_->getText(), step.text);
+        EXPECT_EQ(box_->getTextLabel()->getString(), step.shown);
+    }
+    EXPECT_FALSE(box_->isAttached());
+    EXPECT_EQ(recorder_.events.back(), "end");
+    EXPECT_EQ(box_->getComposingText(), "");
 }

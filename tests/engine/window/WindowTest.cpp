@@ -52,7 +52,11 @@ public:
 
 class TypedText : public TextInputReceiver {
 public:
-    void insertText(const std::string& utf8) override { text += utf8; }
+    bool insertText(const std::string& utf8) override
+    {
+        text += utf8;
+        return true;
+    }
     void deleteBackward() override
     {
         if (!text.empty()) text.pop_back();

@@ -3,9 +3,11 @@
 #include "app/GameApp.h"
 #include "common/GameData.h"
 #include "common/Sound.h"
+#include "common/StaticData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/CurrencyInventory.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/Director.h"
 
@@ -275,11 +277,38 @@ TEST_F(GameAppTest, ReferralAndOfferValues)
     EXPECT_FALSE(GameData::referral_cocoa[2]);
 }
 
-TEST_F(GameAppTest, StoredLanguageIsNotApplied)
+TEST_F(GameAppTest, TheLanguageStoredByTheMainMenuIsTheOneTheNextLaunchStartsIn)
 {
-    defaults().setIntegerForKey("languange", 2);
-    launchApp();
-    EXPECT_EQ(GameData::langType, 0);
+    struct Case {
+        bool stored;
+        int value;
+        int langType;
+        const char* file;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {false, 0, 0, "static_data_en.plist", "/en"},  // never chosen
+        {true, 2, 2, "static_data_th.plist", "/th"},
+        {true, 3, 3, "static_data_ml.plist", "/ml"},
+        {true, 1, 1, "static_data_bh.plist", "/bh"},
+        {true, 4, 0, "static_data_en.plist", "/en"},   // no such language
+        {true, -1, 0, "static_data_en.plist", "/en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        restartProcess();
+        if (c.stored) {
+            defaults().setIntegerForKey("languange", c.value);
+            defaults().flush();
+        }
+        launchApp();
+        EXPECT_EQ(GameData::langType, c.langType);
+        EXPECT_EQ(StaticData::sharedStaticData()->getStaticDAtaPath(), c.file);
+        const std::string first = engine::FileUtils::getInstance()->getSearchResolutionsOrder().front();
+        EXPECT_EQ(first.substr(first.size() - 3), c.folder);
+        defaults().removeValueForKey("languange");
+        defaults().flush();
+    }
 }
 
 TEST_F(GameAppTest, LaunchSetsUpTheDirector)

@@ -33,27 +33,28 @@ using namespace engine;
 namespace zxtest {
 namespace {
 
-// A rule whose questions last a second and hold as the test says, judged by the shared rules of every
-// statement (one tap per question, the rest after a right answer).
-class TimedStatement : public StatementBase {
+// A rule whose every question begins to hold half a second in, as a head flying into the zone does.
+class LateStatement : public StatementBase {
 public:
-    explicit TimedStatement(int n) : StatementBase(n) {}
+    explicit LateStatement(int n) : StatementBase(n) {}
     void advance(float) override
     {
         if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
             goNextQuestion();
+            ++asked;
+        }
+        if (elapsedTime - questionStartTime >= 0.5f) {
+            setHolding(true);
         }
     }
     void goNextQuestion() override
     {
         StatementBase::goNextQuestion();
-        holds = asked < static_cast<int>(script.size()) ? script[asked] : false;
-        ++asked;
+        setHolding(false);
     }
-    float getQuestionTime() override { return 1.f; }
+    float getQuestionTime() override { return 2.f; }
     int getAiAction() override { return 0; }
 
-    std::vector<bool> script;
     int asked = 0;
 };
 
@@ -179,6 +180,30 @@ TEST_F(BattleExtrasTest, JudgedTapsKeepTheirPlayerAnswerAndStatementClockTime)
     // The scores followed the same taps.
     EXPECT_EQ(game->getBottomArea()->getScore(), 0);
     EXPECT_EQ(game->getTopArea()->getScore(), 1);
+}
+
+TEST_F(BattleExtrasTest, ARuleThatHoldsPartwayCountsTheReactionFromTheMomentItHolds)
+{
+    startBattle();
+    auto* rule = new LateStatement(7);
+    game->setStatement(7, rule);
+    GameData::statementLock[7] = kStatementSelected;
+    chooseCharacters();
+    tap(bottomTarget());
+    for (int i = 0; i < 400 && game->getCurrentStatement() != rule; ++i) {
+        frames(1);
+    }
+    ASSERT_EQ(game->getCurrentStatement(), rule);
+    for (int i = 0; i < 100 && !rule->isHolding(); ++i) {
+        frames(1);
+    }
+    ASSERT_TRUE(rule->isHolding());
+    // Lifted 12 frames after the rule began to hold, 42 after its question began.
+    tapAfter(11, bottomTarget());
+    const std::vector<ReactionTimes::Tap>& taps = game->getReactionTimes().taps();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_TRUE(taps[0].right);
+    EXPECT_NEAR(taps[0].ms, 200.f, 0.5f);
 }
 
 TEST_F(BattleExtrasTest, FinishedBattleShowsEachPlayerTheirTimesFirst)

@@ -54,6 +54,36 @@ private:
     std::vector<int>* turns_;
 };
 
+// A rule whose questions last a second and hold as the test says, judged by the shared rules of every
+// statement (one tap per question, the rest after a right answer).
+class TimedStatement : public StatementBase {
+public:
+    explicit TimedStatement(int n) : StatementBase(n) {}
+    void advance(float) override
+    {
+        if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
+            goNextQuestion();
+        }
+    }
+    void goNextQuestion() override
+    {
+        StatementBase::goNextQuestion();
+        holds = asked < static_cast<int>(script.size()) ? script[asked] : false;
+        ++asked;
+    }
+    float getQuestionTime() override { return 1.f; }
+    int getAiAction() override { return 0; }
+    int isCorrect() override
+    {
+        ++judged;
+        return StatementBase::isCorrect();
+    }
+
+    std::vector<bool> script;
+    int asked = 0;
+    int judged = 0;  // taps the rule was asked about, ignored ones too
+};
+
 // Battle tests: small generated frames in the frame cache (so no sheet files are needed), the six
 // free characters unlocked and the sound table registered.
 class BattleFixture : public GameFixture {

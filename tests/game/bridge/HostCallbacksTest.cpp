@@ -1,4 +1,5 @@
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/io/CurrencyInventory.h"
@@ -12,9 +13,12 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +139,74 @@ TEST_F(HostCallbacks, TapPointsGoIntoTheCurrencyInventory)
     inventory->resetForTests();
     EXPECT_EQ(inventory->balance("currency_cocoa"), 35);
 
+    inventory->resetForTests();
+    engine::FileUtils::getInstance()->setWritablePath("");
+    fs::remove_all(pattern);
+}
+
+// A phone's SDKs call back on threads of their own. Whatever thread calls, the callbacks run on the engine's
+// thread before its next frame, in the order they were called, and the currency store is only touched there.
+TEST_F(HostCallbacks, CallbacksFromOtherThreadsRunOnTheEngineThreadBeforeTheNextFrame)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zx-bridge-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    engine::FileUtils::getInstance()->setWritablePath(pattern);
+    auto* inventory = engine::CurrencyInventory::getInstance();
+    inventory->resetForTests();
+    std::vector<std::thread::id> grantedOn;
+    inventory->setBalanceChangedCallback([&](const std::string&, int) { grantedOn.push_back(std::this_thread::get_id()); });
+    std::vector<std::thread::id> postedOn;
+    engine::RefPtr<Observer> threads(engine::createAutoreleased<Observer>());
+    engine::NotificationCenter::getInstance()->addObserver(threads.get(), "multiplayer_Ready", [&](engine::Ref*) {
+        postedOn.push_back(std::this_thread::get_id());
+    });
+
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::atomic<int> done{0};
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < kThreads; ++t) {
+        hosts.emplace_back([t, &done] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string message = "G," + std::to_string(t) + "," + std::to_string(i);
+                zxtest::fireCallbackOnly("MultiplayerReceiveMessage", message.c_str(), 0);
+                zxtest::fireCallbackOnly("earnedTapPoints", nullptr, 1);
+            }
+            ++done;
+        });
+    }
+    // The engine's thread goes on with its frames meanwhile.
+    while (done.load() < kThreads) engine::MainThreadQueue::instance().drain();
+    for (std::thread& host : hosts) host.join();
+    engine::MainThreadQueue::instance().drain();
+
+    EXPECT_EQ(inventory->balance("currency_cocoa"), kThreads * kEach);
+    const std::thread::id engineThread = std::this_thread::get_id();
+    ASSERT_EQ(grantedOn.size(), size_t(kThreads * kEach));
+    ASSERT_EQ(postedOn.size(), size_t(kThreads * kEach));
+    for (const auto& id : grantedOn) EXPECT_EQ(id, engineThread);
+    for (const auto& id : postedOn) EXPECT_EQ(id, engineThread);
+    // Each host thread's messages arrive in the order it sent them.
+    ASSERT_EQ(posted_.size(), size_t(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& entry : posted_) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(entry.c_str(), "multiplayer_Ready text:G,%d,%d", &t, &i), 2) << entry;
+        ASSERT_GE(t, 0);
+        ASSERT_LT(t, kThreads);
+        EXPECT_EQ(i, next[size_t(t)]++) << entry;
+    }
+
+    // Nothing runs where the host calls: the next frame's queue runs it.
+    posted_.clear();
+    std::thread([] { zxtest::fireCallbackOnly("MultiplayerGameStart", nullptr, 0); }).join();
+    EXPECT_TRUE(posted_.empty());
+    engine::MainThreadQueue::instance().drain();
+    EXPECT_EQ(posted_, std::vector<std::string>{"multiplayer_GameStart none"});
+
+    engine::NotificationCenter::getInstance()->removeAllObservers(threads.get());
+    inventory->setBalanceChangedCallback(nullptr);
     inventory->resetForTests();
     engine::FileUtils::getInstance()->setWritablePath("");
     fs::remove_all(pattern);

@@ -3,6 +3,7 @@
 #include "bridge/FacebookHelper.h"
 #include "bridge/HostBridge.h"
 #include "bridge/TapjoyX.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/jni/JniHelper.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,12 @@ void setHostThrowing(const std::string& method)
 
 void fireCallback(const std::string& callback, const char* text, int number)
 {
+    fireCallbackOnly(callback, text, number);
+    engine::MainThreadQueue::instance().drain();
+}
+
+void fireCallbackOnly(const std::string& callback, const char* text, int number)
+{
     withMethod("bridgetest/Harness", "fire", "(Ljava/lang/String;Ljava/lang/String;I)V", [&](JniMethodInfo& info) {
         jstring name = info.env->NewStringUTF(callback.c_str());
         jstring value = javaText(info.env, text);
@@ -147,6 +154,7 @@ void initAdHelper()
 {
     withMethod("bridgetest/Harness", "initAdHelper", "()V",
                [](JniMethodInfo& info) { info.env->CallStaticVoidMethod(info.classID, info.methodID); });
+    engine::MainThreadQueue::instance().drain();
 }
 
 void bindHostNatives()

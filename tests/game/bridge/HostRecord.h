@@ -15,8 +15,11 @@ void setHostText(const std::string& method, const char* answer);
 void setHostFlag(const std::string& method, bool answer);
 // Makes "<class>.<method>" throw (after recording its call).
 void setHostThrowing(const std::string& method);
-// Runs one of the host's native callbacks from Java.
+// Runs one of the host's native callbacks from Java, then what the callback queued to the engine's thread
+// (as the next frame would, on this thread).
 void fireCallback(const std::string& callback, const char* text, int number);
+// Only the callback: what it queued waits for the main-thread queue's next drain.
+void fireCallbackOnly(const std::string& callback, const char* text, int number);
 void initAdHelper();
 // Binds the host classes' native methods to the library's exported functions, found by their exported
 // names (as the VM would find them in the loaded library). Once per process.

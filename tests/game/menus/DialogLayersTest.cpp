@@ -166,6 +166,35 @@ TEST_F(DialogLayersTest, ALongAlertTextIsSetSmallerToStayAboveTheButtons)
     EXPECT_GT(natural->getContentSize().height, label->getDimensions().height * 0.7f) << "shrunk further than needed";
 }
 
+TEST_F(DialogLayersTest, ATextTooLongEvenAtTheSmallestSizeGrowsTheBoxWithTheButtonsBelowIt)
+{
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+        text += "Your account is now linked to this device, and what you own comes back wherever you sign in. ";
+    }
+    AlertLayer* layer = AlertLayer::create(text, screen, AlertLayer::handler(&Screen::onOk), nullptr);
+    screen->addChild(layer, 100001);
+    auto* label = dynamic_cast<Label*>(layer->getContent());
+    Node* box = layer->getChildByTag(AlertLayer::kBoxTag);
+    Node* ok = button(layer, AlertLayer::kOkTag);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FLOAT_EQ(label->getFontSize(), 40.f);
+    EXPECT_GT(box->getContentSize().height, h() / 3);
+    // Every line in its area, the area and the button inside the box, the button below the text.
+    Label* natural = Label::createWithTTF(text, label->getFontFile(), label->getFontSize(), Size(1000.f, 0.f));
+    ASSERT_NE(natural, nullptr);
+    EXPECT_LE(natural->getContentSize().height, label->getDimensions().height + 0.5f);
+    const float boxTop = h() / 2 + box->getContentSize().height / 2;
+    const float boxBottom = h() / 2 - box->getContentSize().height / 2;
+    EXPECT_LE(label->getPositionY() + label->getDimensions().height / 2, boxTop);
+    EXPECT_GE(ok->getPositionY() - ok->getContentSize().height / 2, boxBottom);
+    EXPECT_LE(ok->getPositionY() + ok->getContentSize().height / 2,
+              label->getPositionY() - label->getDimensions().height / 2);
+    EXPECT_LE(box->getContentSize().height, h());
+}
+
 TEST_F(DialogLayersTest, AlertSwallowsTouchesOutsideItsBox)
 {
     alert(true);

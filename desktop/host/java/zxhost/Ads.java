@@ -7,6 +7,7 @@ import java.util.Map;
 
 // Ads on the desktop: a short overlay that covers the game and then completes, granting a reward video's
 // reward through the callback the phone's ad network would call; or, with the setting ads=off, none at all.
+// Interstitials, which nobody asked for, are skipped unless interstitials=on.
 public final class Ads {
     private Ads() {}
 
@@ -21,6 +22,10 @@ public final class Ads {
         return Host.setting("ads", "overlay").equals("overlay");
     }
 
+    public static boolean interstitialsShown() {
+        return available() && Host.setting("interstitials", "off").equals("on");
+    }
+
     public static void init(String kind, String id) {
         Host.log(kind + " ads prepared" + (available() ? "" : " (ads are off on this desktop)"));
     }
@@ -29,6 +34,10 @@ public final class Ads {
     public static void show(String kind, int reward) {
         if (!available()) {
             Host.log(kind + ": not available on this desktop");
+            return;
+        }
+        if (reward == REWARD_NONE && !interstitialsShown()) {
+            Host.log(kind + ": skipped (interstitials are off on this desktop)");
             return;
         }
         float seconds = Host.number("ad.seconds", 2);

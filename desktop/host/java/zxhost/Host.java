@@ -85,6 +85,7 @@ public final class Host {
 
     // Runs what the host's threads queued for the library. Engine thread.
     public static void pump() {
+        Online.pumpStarts();
         Runnable task;
         while ((task = queue.poll()) != null) {
             task.run();

@@ -174,6 +174,13 @@ public final class Online {
         }
     }
 
+    // A new pump of the host's queue: what the game did with the last one's notices is done. Engine thread.
+    static void pumpStarts() {
+        synchronized (lock) {
+            listingFromNotice = false;
+        }
+    }
+
     public static void waitingRoom() {
         synchronized (lock) {
             StringBuilder list = new StringBuilder("waiting room: ");
@@ -183,6 +190,7 @@ public final class Online {
             }
             Host.log(list.toString());
             if (listingFromNotice) {
+                listingFromNotice = false;
                 return;  // opened by the invitation's own notice: shown, and left to the player
             }
             if (invitations.isEmpty()) {
@@ -372,17 +380,13 @@ public final class Online {
         invitations.add(peer);
         peer.sendLine(MAGIC + " PENDING " + id);
         Host.log("invitation from " + peer.address + " (open the invitations to accept it)");
+        // The game hears the notice before its next frame, after this pump: a list it opens then is the
+        // notice's own (until the next pump).
         Host.post(() -> {
             synchronized (lock) {
                 listingFromNotice = true;
             }
-            try {
-                Activity.MultiplayerInvited();
-            } finally {
-                synchronized (lock) {
-                    listingFromNotice = false;
-                }
-            }
+            Activity.MultiplayerInvited();
         });
     }
 

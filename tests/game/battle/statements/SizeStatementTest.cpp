@@ -4,6 +4,7 @@
 #include "battle/statements/Statement6.h"
 #include "common/GameData.h"
 #include "common/StaticData.h"
+#include "engine/scene/Director.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -35,6 +36,22 @@ long seedAsking(int question)
 
 class SizeStatementTest : public Statements4To6Fixture {};
 
+TEST_F(SizeStatementTest, OnATallerScreenTheNumbersStayUnderTheHeads)
+{
+    // As the game lays out a 1080 x 2400 phone: the whole width and more height.
+    setFrameSize(1080, 2400);
+    engine::Director::getInstance()->setDesignResolutionSize(1152, 2560);
+    auto& s = make<Statement6>();
+    ASSERT_FLOAT_EQ(h(), 2560.f);
+    s.enterPlay();
+    tick(s);
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        EXPECT_FLOAT_EQ(s.getNumberLabel(false, number)->getPositionY(), h() / 2 - 174.f);
+        EXPECT_FLOAT_EQ(s.getNumberLabel(true, number)->getPositionY(), h() / 2 - 174.f);
+    }
+}
+
 TEST_F(SizeStatementTest, NumberLabelsStandOnTheSameSideForBothPlayers)
 {
     auto& s = make<Statement6>();
@@ -54,6 +71,7 @@ TEST_F(SizeStatementTest, NumberLabelsStandOnTheSameSideForBothPlayers)
         const float offset = 350.f * static_cast<float>(number - 2);
         EXPECT_EQ(top->getPosition(), Vec2(w() / 2 + offset, 850));
         EXPECT_EQ(bottom->getPosition(), Vec2(w() / 2 - offset, 850));
+        EXPECT_FLOAT_EQ(h() / 2 - 850, 174.f) << "under the heads' row, which is at the middle";
         // On screen both copies of a number are in the same place.
         const Vec2 shownTop = top->getParent()->convertToWorldSpace(top->getPosition());
         const Vec2 shownBottom = bottom->getParent()->convertToWorldSpace(bottom->getPosition());

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/RenderTexture.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/base/RefPtr.h"
 
@@ -61,6 +62,33 @@ TEST_F(Statement2Test, NamesTheColourForBothPlayersAndShowsTheBoxInTheMiddle)
     EXPECT_EQ(s.getQuestionLabel(true), rule);
     EXPECT_NE(s.getPicture(), picture.get());
     EXPECT_EQ(picture->getParent(), nullptr) << "the previous box is taken away";
+}
+
+TEST_F(Statement2Test, TheBoxSitsInABezelWithAGlossOverItWhileTheRuleIsCurrent)
+{
+    auto& s = make<Statement2>();
+    engine::Sprite* bezel = s.getBezel();
+    engine::Sprite* gloss = s.getGloss();
+    ASSERT_NE(bezel, nullptr);
+    ASSERT_NE(gloss, nullptr);
+    for (engine::Sprite* piece : {bezel, gloss}) {
+        EXPECT_EQ(piece->getParent(), layer(StatementBase::kLowerTopTag));
+        EXPECT_EQ(piece->getPosition(), engine::Vec2(w() / 2, h() / 2));
+        EXPECT_FALSE(piece->isVisible());
+    }
+    s.enterPlay();
+    tick(s);
+    ASSERT_NE(s.getPicture(), nullptr);
+    // Under the canvas and over it, whatever order the canvases of later questions are added in.
+    EXPECT_LT(bezel->getLocalZOrder(), s.getPicture()->getLocalZOrder());
+    EXPECT_GT(gloss->getLocalZOrder(), s.getPicture()->getLocalZOrder());
+    EXPECT_TRUE(bezel->isVisible());
+    EXPECT_TRUE(gloss->isVisible());
+    s.leavePlay();
+    s.leavePlay();
+    EXPECT_FALSE(bezel->isVisible());
+    EXPECT_FALSE(gloss->isVisible());
+    EXPECT_EQ(bezel->getParent(), layer(StatementBase::kLowerTopTag)) << "kept for the next turn";
 }
 
 TEST_F(Statement2Test, ShownColourNeverStepsBackAndIsForcedAfterThreeMisses)

@@ -5,6 +5,7 @@
 #include "common/GameData.h"
 #include "common/StaticData.h"
 #include "engine/sprites/DrawNode.h"
+#include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -54,6 +55,22 @@ TEST_F(Statement7Test, BuildsZoneAlarmAndHeadHiddenAtTheirPlaces)
     EXPECT_EQ(alarm->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
     EXPECT_EQ(alarm->getPosition(), engine::Vec2(w / 2, h / 2));
     EXPECT_FALSE(alarm->isVisible());
+    // Over the red, shown and hidden with it: a frame round all of it and hazard tape along its top and bottom.
+    int frames = 0, tapes = 0;
+    for (engine::Node* piece : alarm->getChildren()) {
+        const engine::Rect box = piece->getBoundingBox();
+        if (dynamic_cast<engine::Scale9Sprite*>(piece)) {
+            ++frames;
+            EXPECT_EQ(box.size, engine::Size(1150, 1500));
+            EXPECT_EQ(box.origin, engine::Vec2(0, 0));
+        } else if (auto* tape = dynamic_cast<engine::Sprite*>(piece)) {
+            ++tapes;
+            EXPECT_EQ(tape->getFrameName(), "alarm_tape.png");
+            EXPECT_TRUE(box.getMinY() < 100 || box.getMaxY() > 1400) << box.getMinY();
+        }
+    }
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(tapes, 2);
 
     engine::Sprite* zone = s.getZone();
     ASSERT_NE(zone, nullptr);
@@ -99,16 +116,20 @@ TEST_F(Statement7Test, ZoneSlidesInAndEachThrowHoldsOnceTheHeadIsPastTheThreshol
     tick(s, 20);
     EXPECT_EQ(s.getZone()->getPosition(), s.getZoneShownPos());
 
-    // Holds from the first frame the head is past the threshold until the next throw at 3.0 s.
+    // Holds from the first frame the head is past the threshold until the next throw at 3.0 s. A tap is
+    // right from that frame on, and its reaction counts from there rather than from the throw.
     float entered = -1.f;
+    float enteredAt = -1.f;
     for (int i = 0; i < 300 && entered < 0.f; ++i) {
         tick(s);
         if (s.isHolding()) {
             entered = s.questionAge();
+            enteredAt = s.getElapsedTime();
             EXPECT_GT(head->getPositionX(), s.getZoneThreshold());
             EXPECT_TRUE(s.getAlarm()->isVisible());
         } else {
             EXPECT_FALSE(s.getAlarm()->isVisible());
+            EXPECT_EQ(s.getAnswerStartTime(), s.questionStart());
         }
     }
     EXPECT_NEAR(entered, 1.3f, 0.05f);
@@ -116,8 +137,10 @@ TEST_F(Statement7Test, ZoneSlidesInAndEachThrowHoldsOnceTheHeadIsPastTheThreshol
     while (s.questionStart() == start) {
         ASSERT_TRUE(s.isHolding()) << "at " << s.questionAge();
         ASSERT_TRUE(s.getAlarm()->isVisible());
+        ASSERT_EQ(s.getAnswerStartTime(), enteredAt);
         tick(s);
     }
+    EXPECT_EQ(s.getAnswerStartTime(), s.questionStart()) << "the next throw starts afresh";
     EXPECT_NEAR(s.questionStart() - start, 3.0f, 0.02f);
     EXPECT_FALSE(s.isHolding());
     EXPECT_FALSE(s.getAlarm()->isVisible());

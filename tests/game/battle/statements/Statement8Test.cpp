@@ -133,6 +133,41 @@ TEST_F(Statement8Test, HoldsExactlyWhenThreeSlotsShowTheSameCharacter)
     EXPECT_GT(sawHolding, 0);
 }
 
+TEST_F(Statement8Test, ATapIsRightFromTheMomentThreeSameHeadsComeTogether)
+{
+    srand48(8);
+    auto& s = make<Statement8>();
+    s.enterPlay();
+    int partway = 0;
+    bool was = false;
+    float since = 0.f;
+    int shown[Statement8::kSlotCount] = {};
+    for (int frame = 0; frame < 6000; ++frame) {
+        tick(s);
+        bool changed = false;
+        for (int slot = 0; slot < Statement8::kSlotCount; ++slot) {
+            changed = changed || shown[slot] != s.getShownHead(slot);
+            shown[slot] = s.getShownHead(slot);
+        }
+        SCOPED_TRACE(frame);
+        if (!s.isHolding()) {
+            ASSERT_EQ(s.getAnswerStartTime(), s.questionStart());
+        } else if (!was && s.getElapsedTime() > s.questionStart()) {
+            // Three same heads came together in this frame, well into the question.
+            ASSERT_EQ(s.getAnswerStartTime(), s.getElapsedTime());
+            ++partway;
+        } else if (!changed) {
+            ASSERT_EQ(s.getAnswerStartTime(), since) << "the same heads, the same moment";
+        }
+        ASSERT_GE(s.getAnswerStartTime(), s.questionStart());
+        ASSERT_LE(s.getAnswerStartTime(), s.getElapsedTime());
+        was = s.isHolding();
+        since = s.getAnswerStartTime();
+    }
+    // The heads come together long after the question opened, again and again.
+    EXPECT_GT(partway, 10);
+}
+
 TEST_F(Statement8Test, EveryTapOpensTheNextQuestionAndHeadsKeepMovingThroughTheRest)
 {
     auto& s = make<Statement8>();

@@ -5,6 +5,7 @@
 #include "common/StaticData.h"
 #include "engine/text/Label.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -50,6 +51,28 @@ TEST_F(Statement9Test, BuildsBothLetterRowsAndRulesHidden)
     }
     EXPECT_EQ(s.getLetterRow(false)->getTextColor(), engine::Color4B(255, 114, 0, 255));
     EXPECT_EQ(s.getMissCount(), 0);
+}
+
+TEST_F(Statement9Test, EveryLetterStaysInSightOnPhonesAndBetweenATabletsSideFrames)
+{
+    // The side frames of a wide screen cover everything further than 600 units from the middle.
+    for (const engine::Size frame : {engine::Size(1080, 1920), engine::Size(1536, 2048)}) {
+        SCOPED_TRACE(frame.width);
+        setFrameSize(frame.width, frame.height);
+        auto& s = make<Statement9>();
+        s.enterPlay();
+        tick(s);
+        const float room = std::min(w(), 1200.f);
+        for (bool top : {true, false}) {
+            engine::Label* row = s.getLetterRow(top);
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(row->isVisible());
+            const float width = row->getContentSize().width * row->getScaleX();
+            EXPECT_LE(width, room - 100.f + 0.5f);
+            EXPECT_GT(width, room - 300.f) << "no smaller than it needs to be";
+        }
+        s.leavePlay();
+    }
 }
 
 TEST_F(Statement9Test, AtMostFourQuestionsInARowAreOutOfOrder)

@@ -10,6 +10,8 @@ void Statements1To3Fixture::SetUp()
 {
     StatementStage::SetUp();
     addFrame("morvik.png", 300, 300);
+    addFrame("colour_bezel.png", 580, 280);
+    addFrame("colour_gloss.png", 500, 200);
     char name[32];
     for (int head = 1; head <= 9; ++head) {
         std::snprintf(name, sizeof name, "head_%02db.png", head);

@@ -9,6 +9,8 @@ void Statements7To9Fixture::SetUp()
 {
     StatementStage::SetUp();
     addFrame("warning_zone.png", 300, 1400);
+    addFrame("alarm_frame.png", 128, 128);
+    addFrame("alarm_tape.png", 1150, 56);
     char name[32];
     for (int head = 1; head <= 6; ++head) {
         std::snprintf(name, sizeof name, "head_%02db.png", head);

@@ -14,8 +14,10 @@ public final class Record {
     private static final Map<String, String> texts = new HashMap<>();
     private static final Map<String, Boolean> flags = new HashMap<>();
     private static final Set<String> throwing = new HashSet<>();
+    private static final Map<String, String> threads = new HashMap<>();
 
     public static synchronized void call(String method, Object... args) {
+        threads.put(method.substring(0, method.indexOf('(')), Thread.currentThread().getName());
         StringBuilder entry = new StringBuilder(method);
         for (Object arg : args) {
             entry.append('|').append(arg == null ? "null" : arg.toString());
@@ -56,7 +58,13 @@ public final class Record {
         return flags.getOrDefault(method, true);
     }
 
+    // The thread that last called "<class>.<method>"; "" when it was never called.
+    public static synchronized String threadOf(String method) {
+        return threads.getOrDefault(method, "");
+    }
+
     public static synchronized void reset() {
+        threads.clear();
         calls.clear();
         texts.clear();
         flags.clear();

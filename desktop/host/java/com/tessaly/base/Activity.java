@@ -36,7 +36,7 @@ public final class Activity {
     public static void initAdmobBannerAds(String id) { Ads.init("banner", id); }
     public static void initAdmobRectAds(String id) { Ads.init("rectangle", id); }
     public static void showFullScreenAds() { Ads.show("full-screen ad", Ads.REWARD_NONE); }
-    public static boolean isFullScreenAdsLoaded() { return Ads.available(); }
+    public static boolean isFullScreenAdsLoaded() { return Ads.interstitialsShown(); }
     public static void showAdmobBannerAds() { Host.log("banner ad shown"); }
     public static void hideAdmobBannerAds() { Host.log("banner ad hidden"); }
     public static void showAdmobRectAds() { Host.log("rectangle ad shown"); }
@@ -45,7 +45,8 @@ public final class Activity {
     public static void showSupersonicRewardVideo() { Ads.show("reward video", Ads.REWARD_SUPERSONIC); }
     public static void loadSupersonicInterstitial() { Host.log("interstitial loaded"); }
     public static void showSupersonicInterstitial() { Ads.show("video", Ads.REWARD_NONE); }
-    public static boolean isSupersonicInterstitialReady() { return Ads.available(); }
+    public static boolean isSupersonicInterstitialReady() { return Ads.interstitialsShown(); }
+    // Asked before the store's reward video as well as before a video interstitial.
     public static boolean showUnityAvailable() { return Ads.available(); }
     public static void showUnityAds() { Ads.show("video", Ads.REWARD_NONE); }
     public static void showUnityRewardAds() { Ads.show("reward video", Ads.REWARD_UNITY); }

@@ -6,7 +6,7 @@ public final class zantrixactmain {
     private zantrixactmain() {}
 
     public static boolean showVideoAds() {
-        if (!Ads.available()) {
+        if (!Ads.interstitialsShown()) {
             return false;
         }
         Ads.show("video", Ads.REWARD_NONE);
