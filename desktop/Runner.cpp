@@ -669,7 +669,11 @@ std::string Runner::execute(const Command& c, std::string& output)
                  ",\"quads\":" + std::to_string(r ? r->quadsDrawn() : 0) +
                  ",\"textureBytes\":" + std::to_string(r ? r->textureBytesDrawn() : 0) +
                  ",\"residentTextureBytes\":" + std::to_string(engine::Texture2D::residentBytes()) +
-                 ",\"glObjects\":{" + objects + "}}";
+                 ",\"compressedTextureBytes\":" + std::to_string(engine::Texture2D::compressedResidentBytes()) +
+                 ",\"textureCompression\":\"" +
+                 engine::textureCompressionName(renderer_ ? engine::pickTextureCompression()
+                                                          : engine::TextureCompression::None) +
+                 "\",\"glObjects\":{" + objects + "}}";
     } else if (name == "context-loss") {
         // As a phone loses its GL context (on pause, or when the system takes it back): this one is destroyed
         // with everything in it, and a new one is made on the same thread, as the phone's GL view does.

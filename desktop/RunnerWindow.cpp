@@ -40,15 +40,17 @@ struct SceneFrames {
     int longestAt = 0;
     double longest = 0;
     double longestPresent = 0;
+    double first = 0;  // the whole of the first and the last frame: where one scene hands over to the next
+    double last = 0;
 
     void print() const
     {
         if (frames == 0) return;
         std::fprintf(stderr,
                      "zantrix-runner: frames %s: %d, longest %.2f ms (frame %d; %.2f ms in the game's frame, "
-                     "%.2f ms presenting)\n",
+                     "%.2f ms presenting), first %.2f ms, last %.2f ms\n",
                      scene.c_str(), frames, (longest + longestPresent) * 1e3, longestAt, longest * 1e3,
-                     longestPresent * 1e3);
+                     longestPresent * 1e3, first * 1e3, last * 1e3);
     }
 };
 
@@ -127,6 +129,8 @@ int Runner::runWindow()
                 *sceneFrames = SceneFrames{scene};
             }
             ++sceneFrames->frames;
+            if (sceneFrames->frames == 1) sceneFrames->first = frame + present;
+            sceneFrames->last = frame + present;
             if (frame + present > sceneFrames->longest + sceneFrames->longestPresent) {
                 sceneFrames->longest = frame;
                 sceneFrames->longestPresent = present;

@@ -10,6 +10,10 @@
 #include <iostream>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 void usage(FILE* out)
@@ -87,6 +91,12 @@ bool parseFrame(const char* text, int& width, int& height)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Large buffers (picture files, decoded pictures, label pages on their way to GL) go back to the system
+    // when freed, as a phone's allocator hands them back. Left to itself glibc raises this threshold after the
+    // first large free and then keeps up to twice that freed at the top of its heap: some 20 MB at the menu.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     RunnerOptions options;
     SimulatorOptions simulation;
     for (int i = 1; i < argc; ++i) {

@@ -21,7 +21,7 @@ packages=(
   # host bridge: a real JVM and jni.h (the release's default JDK)
   default-jdk-headless
   # resource generation: fonts, speech and MP3 encoding
-  fonts-dejavu-core espeak-ng lame libmp3lame-dev
+  fonts-dejavu-core espeak-ng lame libmp3lame-dev android-libetc1-dev
   # fallback fonts for Thai glyphs in labels
   fonts-tlwg-loma-ttf fonts-tlwg-garuda-ttf fonts-tlwg-kinnari-ttf
   # loopback HTTP server for the service tests

@@ -172,21 +172,23 @@ BENCHMARK(BM_CrowdQuestionFrame)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond
 // seed's order until one side reaches +5 or -5. The bottom player taps now and then at random; the
 // computer plays the top half. Argument 1: every frame also visited and batched by the renderer's counting
 // backend (the CPU side of drawing, no GL).
-void BM_PracticeBattle(benchmark::State& state)
-{
-    setUpProcess();
-    engine::Renderer counting(false);
-    const bool drawn = state.range(0) != 0;
-    std::minstd_rand player(11);
-    long totalFrames = 0;
-    long battles = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+// Every repetition plays the same battle from the same state: the same seeds, the same clock, and the pictures
+// already in the texture cache (an untimed battle first loads them, as the splash does in the game), so the
+// first repetition costs what the others do and every one plays the same frames.
+struct PracticeBattle {
+    std::unique_ptr<GameApp> app;
+    MainGame* game = nullptr;
+    engine::Scene* scene = nullptr;
+
+    // Everything a battle starts from, the same each time.
+    void setUp(engine::Renderer* renderer)
+    {
         auto* director = engine::Director::getInstance();
         director->resetForTests();
         director->setFrameSize(engine::Size(1080, 1920));
-        director->setRenderer(drawn ? &counting : nullptr);
-        auto app = std::make_unique<GameApp>();
+        director->setRenderer(renderer);
+        engine::Clock::setFixed(1.8e9);
+        app = std::make_unique<GameApp>();
         GameData::reset();
         Common::setupLanguage();
         for (int c : {1, 2, 4, 5, 14, 15}) {
@@ -197,16 +199,19 @@ void BM_PracticeBattle(benchmark::State& state)
         }
         GameData::bParctice = true;
         GameData::bMultiplayerMode = 0;
-        srand48(static_cast<long>(battles) + 1);
-        state.ResumeTiming();
+        srand48(1);
+    }
 
-        engine::Scene* scene = MainGame::scene();
+    // Plays to the end; the frames played, or -1 when the scene was not built.
+    long play()
+    {
+        auto* director = engine::Director::getInstance();
+        scene = MainGame::scene();
         if (!scene) {
-            state.SkipWithError("battle scene not built");
-            break;
+            return -1;
         }
         director->runWithScene(scene);
-        auto* game = dynamic_cast<MainGame*>(scene->getChildByTag(Common::kMainLayerTag));
+        game = dynamic_cast<MainGame*>(scene->getChildByTag(Common::kMainLayerTag));
         frame();
         const engine::Size visible = Common::getVisibleSize();
         const engine::Vec2 confirm(visible.width / 2, 450.f);
@@ -216,6 +221,7 @@ void BM_PracticeBattle(benchmark::State& state)
         director->queueTouchEnded(0, confirm);
         frame();
         long frames = 2;
+        std::minstd_rand player(11);
         // Tutorial away, countdown, then play: a tap about every three seconds.
         bool down = false;
         while (game && game->getBattleState() != MainGame::kOver && frames < 60L * 60 * 30) {
@@ -229,16 +235,51 @@ void BM_PracticeBattle(benchmark::State& state)
             frame();
             ++frames;
         }
-        totalFrames += frames;
-        ++battles;
+        return frames;
+    }
 
-        state.PauseTiming();
-        director->resetForTests();
+    // Lets go of the battle and of what it built; the texture cache keeps its pictures.
+    void tearDown()
+    {
+        engine::Director::getInstance()->resetForTests();
         engine::AutoreleasePool::instance().drain();
         app.reset();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         StaticData::purge();
+        game = nullptr;
+        scene = nullptr;
+    }
+};
+
+void BM_PracticeBattle(benchmark::State& state)
+{
+    setUpProcess();
+    engine::Renderer counting(false);
+    engine::Renderer* renderer = state.range(0) != 0 ? &counting : nullptr;
+    PracticeBattle battle;
+    battle.setUp(renderer);
+    const long expected = battle.play();
+    battle.tearDown();
+    if (expected < 0) {
+        state.SkipWithError("battle scene not built");
+        return;
+    }
+    long totalFrames = 0;
+    long battles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.setUp(renderer);
         state.ResumeTiming();
+        const long frames = battle.play();
+        state.PauseTiming();
+        battle.tearDown();
+        state.ResumeTiming();
+        if (frames != expected) {
+            state.SkipWithError("a repetition played other frames than the first battle");
+            break;
+        }
+        totalFrames += frames;
+        ++battles;
     }
     if (battles > 0) {
         state.counters["frames"] = static_cast<double>(totalFrames) / static_cast<double>(battles);

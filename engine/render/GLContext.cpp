@@ -61,6 +61,17 @@ bool GLContext::isDesktop()
     return desktop;
 }
 
+bool GLContext::hasExtension(const char* name)
+{
+    if (!isCurrent()) return false;
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const size_t n = std::strlen(name);
+    for (const char* p = all; p && (p = std::strstr(p, name)) != nullptr; p += n) {
+        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    }
+    return false;
+}
+
 unsigned GLContext::textureStorageFormat()
 {
     constexpr GLenum kBGRA = 0x80E1;  // GL_BGRA, core desktop GL

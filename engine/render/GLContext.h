@@ -28,6 +28,8 @@ public:
     // keeps them as BGRA, the order its drivers (the software rasteriser's fast span path among them) sample
     // and blend without converting, and reorders them on upload. ES keeps RGBA, which every device can render to.
     static unsigned textureStorageFormat();
+    // Whether the current context lists the extension (an exact name of GL_EXTENSIONS).
+    static bool hasExtension(const char* name);
 };
 
 } // namespace engine

@@ -53,6 +53,43 @@ void main()
 }
 )";
 
+// The same three for compressed pictures whose alpha is a second texture (unit 1, its green channel). The colour
+// plane is premultiplied; compression may leave it a little above the alpha, which would brighten what is behind.
+const char* kSplitDefaultFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture_alpha;
+void main()
+{
+    float a = texture2D(u_texture_alpha, v_texCoord).g;
+    gl_FragColor = v_color * vec4(min(texture2D(u_texture, v_texCoord).rgb, vec3(a)), a);
+}
+)";
+
+const char* kSplitAlphaTestFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture_alpha;
+uniform float u_alpha_value;
+void main()
+{
+    float a = texture2D(u_texture_alpha, v_texCoord).g;
+    vec4 color = v_color * vec4(min(texture2D(u_texture, v_texCoord).rgb, vec3(a)), a);
+    if (color.a <= u_alpha_value) discard;
+    gl_FragColor = color;
+}
+)";
+
+const char* kSplitUntintedFragment = ZX_FRAGMENT_PRECISION R"(varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_texture_alpha;
+void main()
+{
+    float a = texture2D(u_texture_alpha, v_texCoord).g;
+    gl_FragColor = vec4(min(texture2D(u_texture, v_texCoord).rgb, vec3(a)), a);
+}
+)";
+
 bool allOpaqueWhite(const Quad* quads, size_t count)
 {
     const Color4B white(255, 255, 255, 255);
@@ -71,6 +108,10 @@ struct Renderer::GLState {
     RefPtr<GLProgram> defaultProgram;
     RefPtr<GLProgram> alphaTestProgram;
     RefPtr<GLProgram> untintedProgram;
+    // Their twins for textures with an alpha plane, built when the first such texture is drawn.
+    RefPtr<GLProgram> splitDefaultProgram;
+    RefPtr<GLProgram> splitAlphaTestProgram;
+    RefPtr<GLProgram> splitUntintedProgram;
     GLuint white = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
@@ -94,14 +135,14 @@ Renderer::~Renderer()
 
 Renderer* Renderer::active() { return g_active; }
 
-unsigned Renderer::framesEnded() { return g_framesEnded; }
-
-Color4B Renderer::vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
+std::string Renderer::lastPath() const
 {
-    if (!premultiplied || opacity == 255) return Color4B(color, opacity);
-    auto mul = [opacity](unsigned char c) { return static_cast<unsigned char>((c * opacity + 127) / 255); };
-    return Color4B(mul(color.r), mul(color.g), mul(color.b), opacity);
+    if (!lastPathTaken_.program) return "none";
+    return std::string(lastPathTaken_.quadsPrimitive ? "quads " : "tris ") + lastPathTaken_.program + " " +
+           lastPathTaken_.storage;
 }
+
+unsigned Renderer::framesEnded() { return g_framesEnded; }
 
 bool Renderer::glReady()
 {
@@ -120,7 +161,9 @@ bool Renderer::glReady()
     } else {
         // A new context: the buffers and the white texture died with the old one (their names are not ours to
         // delete); the programs keep their sources and are built again, if restoreAll has not done it yet.
-        for (GLProgram* program : {gl_->defaultProgram.get(), gl_->alphaTestProgram.get(), gl_->untintedProgram.get()})
+        for (GLProgram* program : {gl_->defaultProgram.get(), gl_->alphaTestProgram.get(), gl_->untintedProgram.get(),
+                                   gl_->splitDefaultProgram.get(), gl_->splitAlphaTestProgram.get(),
+                                   gl_->splitUntintedProgram.get()})
             if (program) program->restoreGL();
         gl_->streamUsed = 0;
     }
@@ -184,6 +227,7 @@ void Renderer::beginFrame(const Size& viewportPixels, const Rect& designRect, co
     viewport_ = placed ? viewportRect_.size : viewportPixels;
     designRect_ = designRect;
     count_ = 0;
+    judged_ = 0;
     runs_.clear();
     targets_.clear();
     stencil_.clear();
@@ -228,11 +272,28 @@ void Renderer::switchBatch(Texture2D* texture, GLProgram* program, const BlendFu
     current_.texture = texture;
     current_.program = program;
     current_.blend = blend;
+    // A stencil shape counts every pixel it covers, and another program may not weigh its texels by the vertex
+    // colour, so only default-program quads outside stencil writes are dropped for being transparent.
+    constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
+    const bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
+    const bool keepsDst = blend.dst == kOneMinusSrcAlpha || blend.dst == kOne;
+    transparentMode_ = 0;
+    if (!stencilWrite && !program && keepsDst) {
+        if (blend.src == kSrcAlpha || blend.src == kZero) transparentMode_ = 1;
+        else if (blend.src == kOne) transparentMode_ = 2;
+    }
+    const Rect& view = designRect();
+    viewX0_ = view.getMinX();
+    viewX1_ = view.getMaxX();
+    viewY0_ = view.getMinY();
+    viewY1_ = view.getMaxY();
     Run run;
     run.state = current_;
     run.begin = run.end = count_;
     runs_.push_back(std::move(run));
 }
+
+void Renderer::growPending() { pending_.resize(pending_.empty() ? 256 : pending_.size() * 2); }
 
 void Renderer::addConvexPolygon(const Vec2* points, int count, const Color4B& color, const BlendFunc& blend)
 {
@@ -335,65 +396,26 @@ void Renderer::mergeRuns()
     }
 }
 
-namespace {
-
-bool colourIsZero(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
-
-bool alphaIsZero(const Quad& q) { return q.bl.color.a == 0 && q.br.color.a == 0 && q.tr.color.a == 0 && q.tl.color.a == 0; }
-
-}  // namespace
-
-// A stencil shape counts every pixel it covers, and another program may not weigh its texels by the vertex
-// colour, so only default-program quads outside stencil writes are dropped for being transparent.
-void Renderer::dropHiddenQuads()
+void Renderer::dropEmptyRuns()
 {
-    constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
-    const bool stencilWrite = !stencil_.empty() && stencil_.back().mode == StencilMode::Write;
-    const Rect& view = designRect();
-    const float vx0 = view.getMinX(), vx1 = view.getMaxX(), vy0 = view.getMinY(), vy1 = view.getMaxY();
-    size_t out = 0;
-    for (Run& run : runs_) {
-        const BlendFunc& b = run.state.blend;
-        const bool keepsDst = b.dst == kOneMinusSrcAlpha || b.dst == kOne;
-        // 0: transparent quads stay; 1: dropped when their alpha is 0; 2: only when their whole colour is 0.
-        int transparent = 0;
-        if (!stencilWrite && !run.state.program && keepsDst) {
-            if (b.src == kSrcAlpha || b.src == kZero) transparent = 1;
-            else if (b.src == kOne) transparent = 2;
-        }
-        const size_t begin = out;
-        for (size_t i = run.begin; i < run.end; ++i) {
-            const Quad& q = pending_[i];
-            // Outside when all four corners lie beyond one edge; a shown quad fails each test at its first corner.
-            const Vec2 &p0 = q.bl.position, &p1 = q.br.position, &p2 = q.tr.position, &p3 = q.tl.position;
-            if ((p0.x <= vx0 && p1.x <= vx0 && p2.x <= vx0 && p3.x <= vx0) ||
-                (p0.x >= vx1 && p1.x >= vx1 && p2.x >= vx1 && p3.x >= vx1) ||
-                (p0.y <= vy0 && p1.y <= vy0 && p2.y <= vy0 && p3.y <= vy0) ||
-                (p0.y >= vy1 && p1.y >= vy1 && p2.y >= vy1 && p3.y >= vy1))
-                continue;
-            if (transparent == 1 && alphaIsZero(q)) continue;
-            if (transparent == 2 && colourIsZero(q.bl.color) && colourIsZero(q.br.color) && colourIsZero(q.tr.color) &&
-                colourIsZero(q.tl.color))
-                continue;
-            if (out != i) pending_[out] = q;
-            ++out;
-        }
-        run.begin = begin;
-        run.end = out;
-    }
     runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const Run& r) { return r.begin == r.end; }), runs_.end());
-    count_ = out;
 }
 
 void Renderer::flush()
 {
     if (count_ == 0) {
         runs_.clear();
+        judged_ = 0;
         return;
     }
+    if (count_ > judged_ && quadHidden(pending_[count_ - 1])) --count_;
     runs_.back().end = count_;
-    dropHiddenQuads();
-    if (runs_.empty()) return;
+    dropEmptyRuns();
+    judged_ = 0;
+    if (runs_.empty()) {
+        count_ = 0;
+        return;
+    }
     if (runs_.size() == 1) {
         issue(runs_.front().state, pending_.data(), count_);
     } else {
@@ -432,6 +454,8 @@ void Renderer::endFrame()
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
     lastTextureBytes_ = textureBytes_;
+    lastPathTaken_ = path_;
+    path_ = Path{};
     inFrame_ = false;
     if (g_active == this) g_active = nullptr;
 }
@@ -447,7 +471,8 @@ void Renderer::issue(const Batch& state, const Quad* quads, size_t count)
     const Texture2D* texture = state.texture.get();
     if (texture && std::find(frameTextures_.begin(), frameTextures_.end(), texture) == frameTextures_.end()) {
         frameTextures_.push_back(texture);
-        textureBytes_ += size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+        const size_t held = texture->residentBytesOfTexture();
+        textureBytes_ += held ? held : size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
     }
 }
 
@@ -502,6 +527,7 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
                                    : (current.program && !stencilWrite ? current.program.get() : gl_->defaultProgram.get());
     if (program == gl_->defaultProgram.get() && gl_->untintedProgram && allOpaqueWhite(quads, count))
         program = gl_->untintedProgram.get();
+    if (current.texture && current.texture->getAlphaName()) program = splitTwin(program);
     if (!program) return;
     if (alphaTest) program->setUniform("u_alpha_value", stencil_.back().alphaThreshold);
     float proj[16];
@@ -511,8 +537,11 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
     glActiveTexture(GL_TEXTURE0);
     Texture2D* texture = current.texture.get();
     GLuint name = texture ? texture->getName() : 0;
-    glBindTexture(GL_TEXTURE_2D, name ? name : gl_->white);
-    if (name) texture->useNearestSampling(batchIsPixelExact(current, quads, count));
+    if (name) {
+        texture->bindForDraw(batchIsPixelExact(current, quads, count));
+    } else {
+        glBindTexture(GL_TEXTURE_2D, gl_->white);
+    }
     glBlendFunc(current.blend.src, current.blend.dst);
 
     glBindBuffer(GL_ARRAY_BUFFER, gl_->vbo);
@@ -536,6 +565,14 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
                           base + offsetof(QuadVertex, color));
     glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(QuadVertex, texCoord));
+    if (count >= path_.quads) {
+        path_.quads = count;
+        path_.quadsPrimitive = gl_->quads;
+        path_.program = program == gl_->untintedProgram.get() || program == gl_->splitUntintedProgram.get() ? "tex"
+                        : program == gl_->defaultProgram.get() || program == gl_->splitDefaultProgram.get() ? "mod"
+                                                                                                           : "own";
+        path_.storage = texture && name ? texture->storageName() : "rgba";
+    }
     if (gl_->quads) {
         // A software rasteriser fills a quad as one rectangle, where two triangles cost it twice the edge work.
         constexpr GLenum kQuads = 0x0007;  // GL_QUADS, desktop GL only
@@ -543,6 +580,24 @@ void Renderer::drawGL(const Batch& current, const Quad* quads, size_t count)
     } else {
         glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
     }
+}
+
+// The program that draws like `program` from a texture whose alpha is its own plane; a program of the caller's is
+// kept (it is handed the alpha plane on unit 1 as u_texture_alpha).
+GLProgram* Renderer::splitTwin(GLProgram* program)
+{
+    auto twin = [](RefPtr<GLProgram>& slot, const char* fragment) {
+        if (!slot) {
+            slot = GLProgram::createWithSources(GLProgram::positionTextureColorVertexSource(), fragment);
+            if (slot) slot->setUniform("u_texture_alpha", 1);
+        }
+        return slot.get();
+    };
+    if (program == gl_->defaultProgram.get()) return twin(gl_->splitDefaultProgram, kSplitDefaultFragment);
+    if (program == gl_->untintedProgram.get()) return twin(gl_->splitUntintedProgram, kSplitUntintedFragment);
+    if (program == gl_->alphaTestProgram.get()) return twin(gl_->splitAlphaTestProgram, kSplitAlphaTestFragment);
+    if (program) program->setUniform("u_texture_alpha", 1);
+    return program;
 }
 
 // Level i owns stencil bit i. Content of level i is drawn where bits 0..i are all set, so nested clips

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -37,8 +38,9 @@ struct Quad {
 // At a flush a run joins an earlier run of the same state when none of its quads overlaps a quad drawn between
 // them, so interleaved sheets and labels that do not cover each other share draw calls and the picture stays
 // the same. Quads that cannot change a pixel (wholly outside the view, or fully transparent under a blend that
-// then keeps the framebuffer) are dropped at the flush. Without GL (the null backend) it batches and counts the same
-// way but touches no GL, so every scene also draws in logic tests with no context.
+// then keeps the framebuffer) are dropped once finished: when the next quad is asked for, or at the flush.
+// Without GL (the null backend) it batches and counts the same way but touches no GL, so every scene also draws
+// in logic tests with no context.
 //
 // Colours: textures hold premultiplied alpha, so textured quads use BlendFunc::alphaPremultiplied() and a
 // vertex colour premultiplied by its opacity (see vertexColor). Untextured quads may use either blend.
@@ -66,13 +68,19 @@ public:
         *allocQuad(texture, program, blend) = quad;
     }
     // The next quad of the batch, to be filled in place by the caller before it calls the renderer again.
-    Quad* allocQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
+    [[gnu::always_inline]] Quad* allocQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend)
     {
+        // The caller's last quad is final now: judged while it is still at hand, and taken back if it cannot
+        // change a pixel.
+        if (count_ > judged_) {
+            if (quadHidden(pending_[count_ - 1])) --count_;
+            judged_ = count_;
+        }
         if (texture != current_.texture.get() || program != current_.program.get() || blend != current_.blend ||
             runs_.empty()) {
             switchBatch(texture, program, blend);
         }
-        if (count_ == pending_.size()) pending_.resize(pending_.empty() ? 256 : pending_.size() * 2);
+        if (count_ == pending_.size()) growPending();
         return &pending_[count_++];
     }
     // A filled convex polygon (fan from the first point), one colour, drawn in the same batches as quads.
@@ -102,8 +110,11 @@ public:
     // Figures of the last completed frame.
     int drawCalls() const { return lastDrawCalls_; }
     int quadsDrawn() const { return lastQuads_; }
-    // Bytes of the distinct textures the last completed frame drew from (four per pixel).
+    // Bytes of the distinct textures the last completed frame drew from (their GL storage; four per pixel without GL).
     size_t textureBytesDrawn() const { return lastTextureBytes_; }
+    // How the last completed frame's largest batch reached GL: primitive, program and texture storage, such as
+    // "quads tex bgra" (desktop GL) or "tris mod rgba" (ES); "none" when nothing went to GL.
+    std::string lastPath() const;
     // Figures since the last beginFrame (render textures drawn outside frames read these).
     int pendingDrawCalls() const { return drawCalls_; }
 
@@ -112,7 +123,12 @@ public:
     const Size& viewportPixels() const;
 
     // Vertex colour for a node colour and opacity: premultiplied by opacity for premultiplied textures.
-    static Color4B vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied);
+    static Color4B vertexColor(const Color3B& color, unsigned char opacity, bool premultiplied)
+    {
+        if (!premultiplied || opacity == 255) return Color4B(color, opacity);
+        auto mul = [opacity](unsigned char c) { return static_cast<unsigned char>((c * opacity + 127) / 255); };
+        return Color4B(mul(color.r), mul(color.g), mul(color.b), opacity);
+    }
     // The renderer between beginFrame and endFrame, if any (render textures flush it before switching target).
     static Renderer* active();
     // Frames ended by any renderer so far (what a frame still queued may draw is freed only after it).
@@ -153,7 +169,24 @@ private:
     };
 
     void switchBatch(Texture2D* texture, GLProgram* program, const BlendFunc& blend);
-    void dropHiddenQuads();
+    void growPending();
+    // Quads that cannot change a pixel: wholly outside the view, or transparent under the current run's state.
+    [[gnu::always_inline]] bool quadHidden(const Quad& q) const
+    {
+        const Vec2 &p0 = q.bl.position, &p1 = q.br.position, &p2 = q.tr.position, &p3 = q.tl.position;
+        // Outside when all four corners lie beyond one edge; a shown quad fails each test at its first corner.
+        if ((p0.x <= viewX0_ && p1.x <= viewX0_ && p2.x <= viewX0_ && p3.x <= viewX0_) ||
+            (p0.x >= viewX1_ && p1.x >= viewX1_ && p2.x >= viewX1_ && p3.x >= viewX1_) ||
+            (p0.y <= viewY0_ && p1.y <= viewY0_ && p2.y <= viewY0_ && p3.y <= viewY0_) ||
+            (p0.y >= viewY1_ && p1.y >= viewY1_ && p2.y >= viewY1_ && p3.y >= viewY1_))
+            return true;
+        if (transparentMode_ == 1) return q.bl.color.a == 0 && q.br.color.a == 0 && q.tr.color.a == 0 && q.tl.color.a == 0;
+        if (transparentMode_ == 2) return colourIsZero(q.bl.color) && colourIsZero(q.br.color) &&
+                                          colourIsZero(q.tr.color) && colourIsZero(q.tl.color);
+        return false;
+    }
+    static bool colourIsZero(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+    void dropEmptyRuns();
     void mergeRuns();
     bool runsOverlap(const Run& a, const Run& b) const;
     void issue(const Batch& state, const Quad* quads, size_t count);
@@ -161,6 +194,7 @@ private:
     bool glReady();
     void drawGL(const Batch& state, const Quad* quads, size_t count);
     void applyStencilState();
+    GLProgram* splitTwin(GLProgram* program);
     void projection(float out[16]) const;
 
     struct GLState;
@@ -173,6 +207,11 @@ private:
     Batch current_;               // the state of the last run
     std::vector<Quad> pending_;  // grown, never shrunk: only the first count_ are queued
     size_t count_ = 0;
+    size_t judged_ = 0;          // quads [0, judged_) were checked by quadHidden; only the last may not be
+    // What quadHidden holds the current run to, set when a run starts (the view and stencil change only after
+    // a flush, which starts a new run).
+    float viewX0_ = 0, viewX1_ = 0, viewY0_ = 0, viewY1_ = 0;
+    int transparentMode_ = 0;    // 0: transparent quads stay; 1: dropped when their alpha is 0; 2: when all is 0
     std::vector<Run> runs_;      // the queued runs in submission order
     std::vector<Quad> staging_;  // a merged run's quads, laid end to end for one draw
     std::vector<const Texture2D*> frameTextures_;
@@ -185,6 +224,15 @@ private:
     int quads_ = 0;
     int lastDrawCalls_ = 0;
     int lastQuads_ = 0;
+    // The path of the frame's largest batch so far, and of the last completed frame's.
+    struct Path {
+        size_t quads = 0;
+        bool quadsPrimitive = false;
+        const char* program = nullptr;  // "tex", "mod" or "own"
+        const char* storage = nullptr;
+    };
+    Path path_;
+    Path lastPathTaken_;
 };
 
 } // namespace engine

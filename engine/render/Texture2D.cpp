@@ -14,24 +14,79 @@
 namespace engine {
 
 namespace {
-float g_contentScale = 1.f;
 std::atomic<size_t> g_residentBytes{0};
+std::atomic<size_t> g_compressedBytes{0};
+constexpr GLenum kEtc1 = 0x8D64;  // GL_ETC1_RGB8_OES
 }
 
 Texture2D::Texture2D() : GLRestorable(Stage::Textures) {}
 
 Texture2D::~Texture2D() { releaseGL(); }
 
-void Texture2D::setContentScaleFactor(float factor)
-{
-    if (factor > 0.f) g_contentScale = factor;
-}
-
-float Texture2D::getContentScaleFactor() { return g_contentScale; }
-
 unsigned Texture2D::getName() const { return generation_ == GLContext::generation() ? name_ : 0; }
 
-Size Texture2D::getContentSize() const { return Size(width_ / g_contentScale, height_ / g_contentScale); }
+unsigned Texture2D::getAlphaName() const { return generation_ == GLContext::generation() ? alphaName_ : 0; }
+
+const char* Texture2D::storageName() const
+{
+    constexpr GLenum kBGRA = 0x80E1;
+    return storage_ == kEtc1 ? "etc1" : storage_ == kBGRA ? "bgra" : "rgba";
+}
+
+bool Texture2D::initWithSource(TextureSource& source)
+{
+    if (source.compression == TextureCompression::None) return initWithImage(source.image);
+    const size_t blocks = etc1Bytes(source.width, source.height);
+    if (source.width <= 0 || source.height <= 0 || source.colour.blocks.size() != blocks ||
+        (!source.alpha.blocks.empty() && source.alpha.blocks.size() != blocks)) {
+        log("Failed to create texture '%dx%d': bad compressed picture.", source.width, source.height);
+        return false;
+    }
+    releaseGL();
+    width_ = source.width;
+    height_ = source.height;
+    premultiplied_ = true;
+    compression_ = source.compression;
+    return uploadCompressed(source);
+}
+
+bool Texture2D::uploadCompressed(const TextureSource& source)
+{
+    if (!GLContext::isCurrent()) return true;  // size only, as for pictures
+    GLuint ids[2] = {0, 0};
+    const bool withAlpha = !source.alpha.blocks.empty();
+    glGenTextures(withAlpha ? 2 : 1, ids);
+    GLObjects::made(GLObjects::Texture, withAlpha ? 2 : 1);
+    glFilter_ = antiAlias_ ? GL_LINEAR : GL_NEAREST;
+    const CompressedPlane* planes[2] = {&source.colour, &source.alpha};
+    for (int i = 0; i < (withAlpha ? 2 : 1); ++i) {
+        glBindTexture(GL_TEXTURE_2D, ids[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, kEtc1, width_, height_, 0, GLsizei(planes[i]->blocks.size()),
+                               planes[i]->blocks.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        glDeleteTextures(withAlpha ? 2 : 1, ids);
+        GLObjects::deleted(GLObjects::Texture, withAlpha ? 2 : 1);
+        log("Failed to upload compressed texture '%dx%d': GL error 0x%x.", width_, height_, unsigned(err));
+        return false;
+    }
+    name_ = ids[0];
+    alphaName_ = ids[1];
+    generation_ = GLContext::generation();
+    storage_ = kEtc1;
+    bytes_ = source.colour.blocks.size() + source.alpha.blocks.size();
+    g_residentBytes += bytes_;
+    g_compressedBytes += bytes_;
+    return true;
+}
+
+Size Texture2D::getContentSize() const { return Size(width_ / contentScale_, height_ / contentScale_); }
 
 Texture2D* Texture2D::createWithData(const unsigned char* data, size_t size, const std::string& name)
 {
@@ -106,18 +161,22 @@ void Texture2D::setSourceBytes(std::shared_ptr<const std::vector<unsigned char>>
 
 bool Texture2D::loadFromSource()
 {
-    std::vector<unsigned char> file;
     if (!sourcePath_.empty()) {
-        file = FileUtils::getInstance()->getDataFromFile(sourcePath_);
-        if (file.empty()) {
-            log("Failed to load texture '%s': file is empty or unreadable.", sourceName_.c_str());
+        // The file's compressed siblings where this context takes them, else the whole picture decoded (with or
+        // without GL: a picture that loads headless loads on the device).
+        TextureSource source;
+        std::string error;
+        if (!loadTextureSource(sourcePath_, pickTextureCompression(), maxImageSide(), source, &error)) {
+            log("Failed to load texture '%s': %s.", sourceName_.c_str(), error.c_str());
             return false;
         }
-    } else if (!sourceBytes_) {
+        return initWithSource(source);
+    }
+    if (!sourceBytes_) {
         log("Failed to load texture '%s': it has no source to load from.", sourceName_.c_str());
         return false;
     }
-    const std::vector<unsigned char>& data = sourcePath_.empty() ? *sourceBytes_ : file;
+    const std::vector<unsigned char>& data = *sourceBytes_;
     // The whole picture even without GL: a picture that loads headless loads on the device.
     Image image;
     std::string error;
@@ -145,6 +204,7 @@ bool Texture2D::initWithImage(Image& image)
     width_ = image.width;
     height_ = image.height;
     premultiplied_ = true;
+    compression_ = TextureCompression::None;
     return upload(image.rgba.data());
 }
 
@@ -172,6 +232,7 @@ bool Texture2D::initEmpty(int width, int height)
     width_ = width;
     height_ = height;
     premultiplied_ = true;
+    compression_ = TextureCompression::None;
     return upload(nullptr);
 }
 
@@ -231,11 +292,44 @@ bool Texture2D::upload(const unsigned char* rgba)
     }
     name_ = id;
     generation_ = GLContext::generation();
-    g_residentBytes += size_t(width_) * size_t(height_) * 4;
+    storage_ = storage;
+    bytes_ = size_t(width_) * size_t(height_) * 4;
+    g_residentBytes += bytes_;
     return true;
 }
 
 size_t Texture2D::residentBytes() { return g_residentBytes.load(); }
+
+size_t Texture2D::compressedResidentBytes() { return g_compressedBytes.load(); }
+
+void Texture2D::bindForDraw(bool exact)
+{
+    const int wanted = exact || !antiAlias_ ? GL_NEAREST : GL_LINEAR;
+    if (alphaName_) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, alphaName_);
+        if (wanted != glFilter_) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wanted);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wanted);
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    useNearestSampling(exact);
+}
+
+void Texture2D::applyFilter(int filter)
+{
+    if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
+    glFilter_ = filter;
+    for (GLuint id : {GLuint(alphaName_), GLuint(name_)}) {
+        if (!id) continue;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 void Texture2D::useNearestSampling(bool exact)
 {
@@ -249,32 +343,27 @@ void Texture2D::useNearestSampling(bool exact)
 void Texture2D::setAntiAliasTexParameters()
 {
     antiAlias_ = true;
-    if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glFilter_ = GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    applyFilter(GL_LINEAR);
 }
 
 void Texture2D::setAliasTexParameters()
 {
     antiAlias_ = false;
-    if (!name_ || generation_ != GLContext::generation() || !GLContext::isCurrent()) return;
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glFilter_ = GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    applyFilter(GL_NEAREST);
 }
 
 void Texture2D::releaseGL()
 {
     if (name_) {
-        g_residentBytes -= size_t(width_) * size_t(height_) * 4;
+        g_residentBytes -= bytes_;
+        if (storage_ == kEtc1) g_compressedBytes -= bytes_;
         GLObjects::release(GLObjects::Texture, name_, generation_);
+        if (alphaName_) GLObjects::release(GLObjects::Texture, alphaName_, generation_);
     }
     name_ = 0;
+    alphaName_ = 0;
+    bytes_ = 0;
+    storage_ = 0;
 }
 
 }  // namespace engine

@@ -91,10 +91,10 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     auto pending = std::make_shared<Pending>(Pending{file, key, held, std::move(callback)});
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (waiting_[key].empty()) jobs_.push_back(Job{key, key, maxImageSide(), {}});
+        if (waiting_[key].empty()) jobs_.push_back(Job{key, key, maxImageSide(), pickTextureCompression(), {}});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
         // Remember the main-thread half under the job's key; several requests for one file share the decode.
-        waiting_[key].push_back([this, pending](std::shared_ptr<Image> image, std::string error) {
+        waiting_[key].push_back([this, pending](std::shared_ptr<TextureSource> source, std::string error) {
             auto deliver = [this, pending](Texture2D* texture) {
                 --pendingAsync_;
                 if (pending->callback) pending->callback(texture);
@@ -102,8 +102,20 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
             auto again = textures_.find(pending->key);
             if (again != textures_.end()) {
                 deliver(again->second.get());
-            } else if (image) {
-                queueUpload(pending->key, pending->file, image, deliver);
+            } else if (source && source->compression != TextureCompression::None) {
+                // Compressed blocks are a fraction of the pixels and need no reordering: sent whole, now.
+                RefPtr<Texture2D> texture(new Texture2D());
+                texture->release();
+                texture->setSourceFile(pending->key);  // read again from its file in a new context
+                if (texture->initWithSource(*source)) {
+                    textures_[pending->key] = texture;
+                    deliver(texture.get());
+                } else {
+                    log("Failed to load texture '%s': upload failed.", pending->file.c_str());
+                    deliver(nullptr);
+                }
+            } else if (source) {
+                queueUpload(pending->key, pending->file, std::shared_ptr<Image>(source, &source->image), deliver);
             } else {
                 log("Failed to load texture '%s': %s.", pending->file.c_str(), error.c_str());
                 deliver(nullptr);
@@ -237,22 +249,22 @@ void TextureCache::workerLoop()
             jobs_.pop_front();
             busy_ = true;
         }
-        auto image = std::make_shared<Image>();
+        auto image = std::make_shared<TextureSource>();
         std::string error;
-        std::vector<unsigned char> file;
-        if (!job.bytes) file = FileUtils::getInstance()->getDataFromFile(job.fullPath);
-        const std::vector<unsigned char>& data = job.bytes ? *job.bytes : file;
-        bool ok = !data.empty() && decodeImage(data.data(), data.size(), job.maxSide, *image, &error);
-        if (ok) {
-            image->premultiply();
+        bool ok = false;
+        if (job.bytes) {
+            const std::vector<unsigned char>& data = *job.bytes;
+            ok = !data.empty() && decodeImage(data.data(), data.size(), job.maxSide, image->image, &error);
+            if (ok) image->image.premultiply();
+            if (data.empty()) error = "no image data";
         } else {
-            if (data.empty()) error = job.bytes ? "no image data" : "file is empty or unreadable";
-            image.reset();
+            ok = loadTextureSource(job.fullPath, job.compression, job.maxSide, *image, &error);
         }
+        if (!ok) image.reset();
         {
             // The handlers hold their targets: they move to the main thread whole, so no reference count is
             // dropped on this thread.
-            auto handlers = std::make_shared<std::vector<std::function<void(std::shared_ptr<Image>, std::string)>>>();
+            auto handlers = std::make_shared<std::vector<std::function<void(std::shared_ptr<TextureSource>, std::string)>>>();
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 auto it = waiting_.find(job.key);
@@ -292,17 +304,17 @@ void TextureCache::addImageDataAsync(const std::string& key, std::shared_ptr<con
     if (!bytes) bytes = std::make_shared<const std::vector<unsigned char>>();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(Job{jobKey, key, maxImageSide(), std::move(bytes)});
+        jobs_.push_back(Job{jobKey, key, maxImageSide(), TextureCompression::None, std::move(bytes)});
         if (!worker_.joinable()) worker_ = std::thread([this]() { workerLoop(); });
-        waiting_[jobKey].push_back([this, key, held, callback, bytes = jobs_.back().bytes](std::shared_ptr<Image> image,
-                                                                                      std::string error) {
+        waiting_[jobKey].push_back([this, key, held, callback, bytes = jobs_.back().bytes](
+                                       std::shared_ptr<TextureSource> source, std::string error) {
             auto deliver = [this, held, callback](Texture2D* texture) {
                 --pendingAsync_;
                 if (callback) callback(texture);
             };
-            if (image) {
+            if (source) {
                 // Banded like a file's picture; its own upload, as it replaces whatever the key holds.
-                queueUpload(key, key, image, deliver, false, bytes);
+                queueUpload(key, key, std::shared_ptr<Image>(source, &source->image), deliver, false, bytes);
             } else {
                 log("Failed to load texture '%s': %s.", key.c_str(), error.c_str());
                 deliver(nullptr);

@@ -71,6 +71,7 @@ private:
         std::string key;
         std::string fullPath;
         int maxSide = 0;  // asked on the main thread: the worker cannot ask GL
+        TextureCompression compression = TextureCompression::None;  // likewise
         std::shared_ptr<const std::vector<unsigned char>> bytes;  // decoded instead of reading fullPath
     };
     // A decoded picture on its way to GL, band by band, and everyone waiting for it.
@@ -101,7 +102,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<Job> jobs_;
-    std::unordered_map<std::string, std::vector<std::function<void(std::shared_ptr<Image>, std::string)>>> waiting_;
+    std::unordered_map<std::string, std::vector<std::function<void(std::shared_ptr<TextureSource>, std::string)>>> waiting_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

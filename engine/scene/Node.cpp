@@ -174,12 +174,6 @@ void Node::setLocalZOrder(int localZOrder)
     }
 }
 
-void Node::setPosition(const Vec2& position)
-{
-    position_ = position;
-    transformDirty_ = true;
-}
-
 void Node::setAnchorPoint(const Vec2& anchor)
 {
     anchorPoint_ = anchor;
@@ -282,10 +276,26 @@ void Node::cleanup()
     }
 }
 
+// Unturned, as most nodes are: no products but the scale's.
+inline AffineTransform Node::unturnedTransform() const
+{
+    const float ax = anchorPoint_.x * contentSize_.width, ay = anchorPoint_.y * contentSize_.height;
+    float px = position_.x, py = position_.y;
+    if (ignoreAnchorPointForPosition_) {
+        px += ax;
+        py += ay;
+    }
+    return AffineTransform{scaleX_, 0.f, 0.f, scaleY_, px - scaleX_ * ax, py - scaleY_ * ay};
+}
+
 const AffineTransform& Node::getNodeToParentTransform() const
 {
     if (!transformDirty_) return transform_;
     transformDirty_ = false;
+    if (rotation_ == 0.f && rotationY_ == 0.f) {
+        transform_ = unturnedTransform();
+        return transform_;
+    }
     double s = 0, c = 1;
     if (rotation_ != 0.f) sinCosDegrees(rotation_, s, c);
     double turn = 1;
@@ -451,8 +461,37 @@ bool Node::ancestryIsPlain() const
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld)
 {
     if (!visible_) return;
-    AffineTransform world = parentToWorld.concat(getNodeToParentTransform());
+    AffineTransform world;
+    if (transformDirty_ && rotation_ == 0.f && rotationY_ == 0.f) {
+        // A moved, unturned node (every frame for anything in motion): worked out and used field by field in
+        // registers. Copied as a whole, the fresh stores would be read back wider than written, and stall.
+        const AffineTransform& p = parentToWorld;
+        const float sx = scaleX_, sy = scaleY_;
+        const float ax = anchorPoint_.x * contentSize_.width, ay = anchorPoint_.y * contentSize_.height;
+        float px = position_.x, py = position_.y;
+        if (ignoreAnchorPointForPosition_) {
+            px += ax;
+            py += ay;
+        }
+        const float tx = px - sx * ax, ty = py - sy * ay;
+        transform_.a = sx;
+        transform_.b = 0.f;
+        transform_.c = 0.f;
+        transform_.d = sy;
+        transform_.tx = tx;
+        transform_.ty = ty;
+        transformDirty_ = false;
+        world = AffineTransform{p.a * sx, p.b * sx, p.c * sy, p.d * sy, p.a * tx + p.c * ty + p.tx,
+                                p.b * tx + p.d * ty + p.ty};
+    } else {
+        world = parentToWorld.concat(getNodeToParentTransform());
+    }
     plainAncestry_ = g_visiting && g_visiting == parent_ ? g_visitingPlain : ancestryIsPlain();
+    if (children_.empty()) {
+        // A leaf (most sprites) passes nothing down; whatever its draw visits restores the walk's state itself.
+        draw(renderer, world);
+        return;
+    }
     const Node* outer = g_visiting;
     const bool outerPlain = g_visitingPlain;
     g_visiting = this;

@@ -51,7 +51,12 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
 
     // Properties.
-    virtual void setPosition(const Vec2& position);
+    // Inline: nodes in motion call it every frame.
+    void setPosition(const Vec2& position)
+    {
+        position_ = position;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
@@ -220,8 +225,17 @@ protected:
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
 
+    // What every frame's visit reads comes first, so a node's walk touches few cache lines.
     std::vector<Node*> children_;  // retained, ordered by (z, arrival)
     Node* parent_ = nullptr;
+
+private:
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
+    // Set by visit: no ancestor passes a colour other than white or an opacity other than full down to this node.
+    bool plainAncestry_ = false;
+
+protected:
     Vec2 position_;
     Vec2 anchorPoint_;
     Size contentSize_;
@@ -246,11 +260,7 @@ protected:
 
 private:
     bool ancestryIsPlain() const;
-
-    mutable AffineTransform transform_;
-    mutable bool transformDirty_ = true;
-    // Set by visit: no ancestor passes a colour other than white or an opacity other than full down to this node.
-    bool plainAncestry_ = false;
+    AffineTransform unturnedTransform() const;
 };
 
 } // namespace engine

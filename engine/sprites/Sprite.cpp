@@ -215,7 +215,7 @@ void Sprite::updateGeometry() const
     uvTR_ = tr;
 }
 
-void Sprite::writeQuad(Quad& quad, const AffineTransform& m, const Color4B& color) const
+inline void Sprite::writeQuad(Quad& quad, const AffineTransform& m, const Color4B& color) const
 {
     if (geometryDirty_ || geometryScale_ != Texture2D::getContentScaleFactor() || geometryTexture_ != texture_.get())
         updateGeometry();

@@ -84,25 +84,27 @@ private:
     void updateContentSizeFromRect();
     // The quad's corners in node space and their texture coordinates, kept until the picture or flips change.
     void updateGeometry() const;
-    void writeQuad(Quad& quad, const AffineTransform& nodeToWorld, const Color4B& color) const;
+    // Inlined into draw, which every visible sprite runs every frame.
+    [[gnu::always_inline]] inline void writeQuad(Quad& quad, const AffineTransform& nodeToWorld, const Color4B& color) const;
 
+    // What draw reads first, side by side.
     RefPtr<Texture2D> texture_;
-    RefPtr<SpriteFrame> frame_;
     RefPtr<GLProgram> program_;
+    BlendFunc blend_ = BlendFunc::alphaPremultiplied();
+    mutable bool geometryDirty_ = true;
+    mutable float geometryScale_ = 0.f;  // content scale factor the geometry was worked out for
+    mutable const Texture2D* geometryTexture_ = nullptr;
+    mutable float x0_ = 0.f, y0_ = 0.f, x1_ = 0.f, y1_ = 0.f;
+    mutable Vec2 uvBL_, uvBR_, uvTL_, uvTR_;
+
+    RefPtr<SpriteFrame> frame_;
     Rect rect_;
     bool rectRotated_ = false;
     Vec2 offsetInPixels_;
     Size untrimmedInPixels_;
     bool flippedX_ = false;
     bool flippedY_ = false;
-    BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     std::string fileName_;
-
-    mutable bool geometryDirty_ = true;
-    mutable float geometryScale_ = 0.f;  // content scale factor the geometry was worked out for
-    mutable const Texture2D* geometryTexture_ = nullptr;
-    mutable float x0_ = 0.f, y0_ = 0.f, x1_ = 0.f, y1_ = 0.f;
-    mutable Vec2 uvBL_, uvBR_, uvTL_, uvTR_;
 };
 
 } // namespace engine

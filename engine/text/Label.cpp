@@ -66,6 +66,11 @@ void Label::relayout()
 
 const TextImage& Label::renderImage()
 {
+    if (!imageDirty_ && image_.width > 0 && image_.rgba.empty()) {
+        // The pixels went to GL and were let go; drawn again for whoever asks, the texture stays.
+        TextRasterizer::draw(layout_, pixelStyle(), image_);
+        return image_;
+    }
     if (imageDirty_ || layoutScale_ != Texture2D::getContentScaleFactor()) {
         if (layoutScale_ != Texture2D::getContentScaleFactor()) relayout();
         TextRasterizer::draw(layout_, pixelStyle(), image_);
@@ -80,12 +85,15 @@ Texture2D* Label::getTexture()
     if (!imageDirty_ && texture_ && texture_->getName() != 0) return texture_.get();
     if (!imageDirty_ && LabelAtlas::valid(slot_)) return slot_.page;
     const TextImage& image = renderImage();
-    // A picture of a context that has gone is made again from the kept image.
+    // A picture of a context that has gone is drawn again (renderImage) and made again.
     if (slot_.page && !LabelAtlas::valid(slot_)) LabelAtlas::instance().release(slot_);
     if (texture_ && texture_->getName() == 0) texture_.reset();
     if (!texture_ && !slot_.page && image.width > 0 && image.height > 0 && GLContext::isCurrent()) {
         slot_ = LabelAtlas::instance().place(image.rgba.data(), image.width, image.height);
         if (!slot_.page) texture_ = Texture2D::createWithPixels(image.rgba.data(), image.width, image.height);
+        // Once on GL the pixels are not needed: the size and origin stay for drawing, and a page lost with its
+        // context is filled again from a new drawing (renderImage).
+        if (texture_ || slot_.page) std::vector<unsigned char>().swap(image_.rgba);
     }
     return texture_ ? texture_.get() : slot_.page;
 }

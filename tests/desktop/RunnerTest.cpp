@@ -210,6 +210,10 @@ TEST(RunnerScript, StatsGiveTheLastDrawnFramesFigures)
     EXPECT_GE(menu["quads"].GetInt(), calls);
     EXPECT_GT(menu["textureBytes"].GetUint64(), 0u);
     EXPECT_GE(menu["residentTextureBytes"].GetUint64(), menu["textureBytes"].GetUint64());
+    // Drawn off screen on an ES context, which takes ETC1: the pictures are held compressed.
+    EXPECT_STREQ(menu["textureCompression"].GetString(), "etc1");
+    EXPECT_GT(menu["compressedTextureBytes"].GetUint64(), 0u);
+    EXPECT_LE(menu["compressedTextureBytes"].GetUint64(), menu["residentTextureBytes"].GetUint64());
 }
 
 // Labels share atlas pages and runs of one sheet join across what they do not overlap, so the main menu and the

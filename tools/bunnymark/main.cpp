@@ -1,12 +1,15 @@
-// zx-bunnymark N FRAMES PNG [--cpu]: the common bunnymark through our engine. N sprites of one picture bounce
+// zx-bunnymark N FRAMES PNG [--cpu|--gles]: the common bunnymark through our engine. N sprites of one picture bounce
 // in an 800x600 window with vsync off, moved from srand(1) exactly as the other libraries' bunnymarks move
 // theirs; after 30 warm-up frames, FRAMES frames are timed, each ending with a one-pixel read back so the GPU's
 // share is counted. Every bunny is its own Sprite under one layer, drawn by the director's normal frame.
-// --cpu runs the same frames with the renderer's counting backend and no window: the CPU cost alone.
-// Prints: zantrix bunnies=N ms_per_frame=X
+// --cpu runs the same frames with the renderer's counting backend and no window: the CPU cost alone. --gles asks
+// for an OpenGL ES 2.0 context (a phone's kind) instead of the desktop's GL.
+// Prints: zantrix CONTEXT PATH bunnies=N ms_per_frame=X gl=VERSION, where CONTEXT is desktop, gles or cpu and
+// PATH the renderer's primitive, program and texture storage for these sprites (for example "tris tex rgba").
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
@@ -100,7 +103,7 @@ private:
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s N FRAMES PNG [--cpu]\n", program);
+    std::fprintf(stderr, "usage: %s N FRAMES PNG [--cpu|--gles]\n", program);
     return 2;
 }
 
@@ -112,7 +115,8 @@ int main(int argc, char** argv)
     const int count = std::atoi(argv[1]);
     const int frames = std::atoi(argv[2]);
     const bool cpuOnly = argc == 5 && std::strcmp(argv[4], "--cpu") == 0;
-    if (count <= 0 || frames <= 0 || (argc == 5 && !cpuOnly)) return usage(argv[0]);
+    const bool gles = argc == 5 && std::strcmp(argv[4], "--gles") == 0;
+    if (count <= 0 || frames <= 0 || (argc == 5 && !cpuOnly && !gles)) return usage(argv[0]);
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> counting;
@@ -120,6 +124,7 @@ int main(int argc, char** argv)
         WindowOptions options;
         options.vsync = false;
         options.stencil = false;  // nothing here clips
+        options.desktopGL = !gles;
         window = Window::create("zx-bunnymark", kWidth, kHeight, options);
         if (!window) {
             std::fprintf(stderr, "zx-bunnymark: no window (a display is needed; --cpu runs without one)\n");
@@ -161,7 +166,10 @@ int main(int argc, char** argv)
         }
     }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-    std::printf("zantrix%s bunnies=%d ms_per_frame=%.3f\n", cpuOnly ? " cpu" : "", count, ms);
+    const char* version = window ? reinterpret_cast<const char*>(glGetString(GL_VERSION)) : nullptr;
+    const char* context = !window ? "cpu" : GLContext::isDesktop() ? "desktop" : "gles";
+    std::printf("zantrix %s %s bunnies=%d ms_per_frame=%.3f gl=%s\n", context, renderer.lastPath().c_str(), count, ms,
+                version ? version : "none");
     std::fflush(stdout);
 
     director->setRenderer(nullptr);

@@ -22,6 +22,7 @@
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/TextureSource.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -365,6 +366,7 @@ int main(int argc, char** argv)
 {
     // --at SECONDS: every picture that long after its statement became current (to look at other moments).
     // -v: keep the game's own log lines (standard error); without it only this tool's lines are printed.
+    // --uncompressed: every picture from its PNG or JPEG, not its GPU-compressed siblings (exact pixels).
     float at = -1.f;
     bool verbose = false;
     int first = 1;
@@ -372,6 +374,8 @@ int main(int argc, char** argv)
         const std::string option = argv[first];
         if (option == "-v") {
             verbose = true;
+        } else if (option == "--uncompressed") {
+            engine::setTextureCompressionAllowed(false);
         } else if (option == "--max-draw-calls" && first + 1 < argc) {
             char* end = nullptr;
             ++first;
@@ -394,7 +398,8 @@ int main(int argc, char** argv)
         }
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: %s [-v] [--at SECONDS] [--max-draw-calls N] OUTDIR [STATEMENT ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-v] [--uncompressed] [--at SECONDS] [--max-draw-calls N] OUTDIR [STATEMENT ...]\n",
+                     argv[0]);
         return 2;
     }
     if (!verbose) {
