@@ -44,7 +44,7 @@ packages=(
 # The ARM cross builds: Debian's cross compilers, and the target's libraries from multiarch packages
 # (<name>:<arch>) installed beside this machine's.
 cross_architectures=(arm64 armhf)
-cross_tools=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf)
+cross_tools=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf file)
 # What the host library links.
 cross_host_libraries=(
   libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libfreetype-dev libharfbuzz-dev libthai-dev
