@@ -53,11 +53,18 @@ java_home=$(sed -n 's/^ZX_CROSS_JAVA_HOME:PATH=//p' "$cache")
 
 # The JVM tests need the target's VM to start under the emulator; without it they are left out, not failed.
 select=()
-if probe=$("$emulator" "$java_home/bin/java" -Xshare:off -version 2>&1); then
+java=$java_home/bin/java
+reason=""
+if [ ! -x "$java" ]; then
+  reason="the target's Java runtime is not installed ($java; scripts/setup.sh cross installs it)"
+elif probe=$("$emulator" "$java" -Xshare:off -version 2>&1); then
   echo "=== ${preset}: JVM tests on $(head -n 1 <<<"$probe") under $(basename "$emulator")"
 else
-  echo "=== ${preset}: JVM tests (label jvm) skipped: the target's VM does not start under $(basename "$emulator"):"
-  sed 's/^/    /' <<<"$probe" | head -n 5
+  status=$?
+  reason="the target's VM does not start under $(basename "$emulator") (exit $status): $(head -n 3 <<<"$probe" | tr '\n' ' ')"
+fi
+if [ -n "$reason" ]; then
+  echo "=== ${preset}: JVM tests (label jvm) skipped: $reason"
   select=(-LE jvm)
 fi
 # The GL tests draw on Mesa's software rasteriser; a test that finds no GL context skips itself with the
