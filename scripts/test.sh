@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the optimised build, then the sanitizer build, then every fuzz target
-# for a few seconds from its seeds, then the phone's library built for arm64 and 32-bit ARM.
-# Usage: scripts/test.sh [default|asan|tsan|fuzz|arm64-host|armhf-host|arm64|armhf ...]
-#   (no argument: default, asan, fuzz, arm64-host and armhf-host)
-#   arm64-host, armhf-host  the library alone, cross-built for that processor and checked as the host loads it
+# for a few seconds from its seeds, then the library and its suites built for arm64 and 32-bit ARM and run
+# under emulation.
+# Usage: scripts/test.sh [default|asan|tsan|fuzz|arm64|armhf|arm64-host|armhf-host ...]
+#   (no argument: default, asan, fuzz, arm64 and armhf)
 #   arm64, armhf            the library and the engine and game suites for that processor, run under qemu-user
-#                           (scripts/test-cross.sh; they install `scripts/setup.sh cross` first)
+#   arm64-host, armhf-host  the library alone for that processor, checked as the host loads it
+#                           (both through scripts/test-cross.sh, which installs `scripts/setup.sh cross` first)
 #   FUZZ_SECONDS=N  seconds per fuzz target (default 5)
 #   FUZZ_SEED=N     the fuzzers' random seed (default 1: the same mutations every run, so the result follows
 #                   the code; scripts/fuzz.sh on its own draws a new seed each run to look further)
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh >/dev/null
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(default asan fuzz arm64-host armhf-host)
+[ ${#presets[@]} -gt 0 ] || presets=(default asan fuzz arm64 armhf)
 jobs=$(nproc)
 
 for preset in "${presets[@]}"; do
