@@ -48,13 +48,15 @@ cross_tools=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf file)
 # What the host library links.
 cross_host_libraries=(
   libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libfreetype-dev libharfbuzz-dev libthai-dev
-  libfontconfig-dev libsqlite3-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libegl-dev libgles-dev
+  libzip-dev libsqlite3-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev libegl-dev libgles-dev
 )
-# What the tests add: the test framework, the loopback HTTP server, the software GL driver and a Java VM of
-# the target's own (the same release as this machine's JDK), and qemu-user to run them.
+# What the tests add: the test framework, the loopback HTTP server, fontconfig (the test build's font lookup),
+# the software GL driver and a Java VM of the target's own (the same release as this machine's JDK), and
+# qemu-user to run them.
 cross_test_tools=(qemu-user)
 cross_test_libraries=(
-  libgtest-dev libgmock-dev libcpp-httplib-dev libegl-mesa0 libgl1-mesa-dri openjdk-17-jre-headless
+  libgtest-dev libgmock-dev libcpp-httplib-dev libfontconfig-dev libegl-mesa0 libgl1-mesa-dri
+  openjdk-17-jre-headless
 )
 if [ -n "$set_name" ]; then
   packages+=("${cross_tools[@]}")
