@@ -83,6 +83,28 @@ endif()
 # javac are for the programs that create a VM themselves (tests, the desktop runner).
 if(ANDROID)
   # jni.h is in the NDK's sysroot and the VM is the phone's own: nothing to find.
+elseif(CMAKE_CROSSCOMPILING)
+  # A Debian cross build: javac and jni.h are this machine's JDK (class files and the header are the same on
+  # every processor), the VM the tests start is the target's JRE, installed beside it as <jdk>-<target arch>.
+  find_program(ZX_JAVAC_PROGRAM javac)
+  if(ZX_JAVAC_PROGRAM)
+    file(REAL_PATH ${ZX_JAVAC_PROGRAM} _zx_javac)
+    get_filename_component(_zx_java_home ${_zx_javac} DIRECTORY)
+    get_filename_component(_zx_java_home ${_zx_java_home} DIRECTORY)
+    set(Java_JAVAC_EXECUTABLE ${_zx_javac} CACHE FILEPATH "javac of this machine")
+    find_path(JAVA_INCLUDE_PATH jni.h PATHS ${_zx_java_home}/include NO_DEFAULT_PATH)
+    find_path(JAVA_INCLUDE_PATH2 jni_md.h PATHS ${_zx_java_home}/include/linux NO_DEFAULT_PATH)
+    string(REGEX REPLACE "-[^-/]+$" "-${ZX_CROSS_DEBIAN_ARCH}" _zx_target_java_home ${_zx_java_home})
+    set(ZX_CROSS_JAVA_HOME ${_zx_target_java_home} CACHE PATH "The target's Java runtime")
+    find_library(JAVA_JVM_LIBRARY jvm PATHS ${ZX_CROSS_JAVA_HOME}/lib/server NO_DEFAULT_PATH)
+  endif()
+  if(JAVA_INCLUDE_PATH AND JAVA_INCLUDE_PATH2 AND JAVA_JVM_LIBRARY)
+    set(JNI_FOUND TRUE)
+    set(JNI_INCLUDE_DIRS ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
+  endif()
+  if(ZX_BUILD_TESTS AND NOT JNI_FOUND)
+    message(FATAL_ERROR "The tests need javac, jni.h and the target's libjvm: install them with scripts/setup.sh cross.")
+  endif()
 else()
   # Debian's headless JDK installs no default-java link, so FindJNI needs JAVA_HOME: take it from javac on PATH.
   if(NOT DEFINED ENV{JAVA_HOME})

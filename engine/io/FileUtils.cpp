@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A 32-bit build must ask for 64-bit file offsets (the build sets _FILE_OFFSET_BITS): with 32-bit ones,
+// readdir gives up early on large directory cookies and stale temporaries stay behind.
+static_assert(sizeof(off_t) == 8, "build with 64-bit file offsets (_FILE_OFFSET_BITS=64)");
+
 namespace engine {
 namespace {
 

@@ -16,9 +16,10 @@ namespace hosttest {
 constexpr int kFrameWidth = 180;
 constexpr int kFrameHeight = 320;
 constexpr float kDesignWidth = 1152.f;
-// Real seconds, generous for a sanitizer build: frames run as fast as they can, but the loading scene
-// waits for its pictures, decoded in real time.
-constexpr double kLaunchSeconds = 60;
+// Real seconds, generous for a sanitizer build or another processor under emulation (32-bit ARM on a loaded
+// machine has needed more than 60): frames run as fast as they can, but the loading scene waits for its
+// pictures, decoded in real time.
+constexpr double kLaunchSeconds = 240;
 
 // Every host call recorded since the last look, one per line.
 std::string calls();
