@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"

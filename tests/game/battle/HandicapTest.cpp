@@ -1,7 +1,7 @@
 // The handicap and what lasts between battles: a handicapped player's right taps score after his delay
 // unless the other answers first, the handicap the game suggests from two players' results, and each
 // player's reaction records, kept across battles and restarts.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/BattleEndPanel.h"
 #include "battle/Handicap.h"

@@ -1,6 +1,6 @@
-#include "PlatformServers.h"
+#include "support/PlatformServers.h"
 
-#include "FrontFixture.h"
+#include "support/FrontFixture.h"
 #include "engine/net/HttpClient.h"
 #include "platform/ServiceSettings.h"
 

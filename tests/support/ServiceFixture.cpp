@@ -1,10 +1,10 @@
-#include "ServiceFixture.h"
+#include "support/ServiceFixture.h"
 
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/NotificationCenter.h"
-#include "game/bridge/HostRecord.h"
-#include "engine/net/LoopbackServer.h"
+#include "support/HostRecord.h"
+#include "support/LoopbackServer.h"
 #include "platform/LeaderboardHelper.h"
 #include "platform/ServiceSettings.h"
 #include "platform/UserProfileHelper.h"
@@ -16,7 +16,7 @@
 namespace svctest {
 
 namespace {
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new zxtest::JvmEnvironment(ZX_BRIDGE_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new zxtest::JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 constexpr int kWaitFrames = 5000; // about ten seconds with the 2 ms pause per frame
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"

@@ -3,7 +3,7 @@
 // The platform as the event and banner scenes meet it: the event list and the maker's ad service over
 // HTTPS, pictures and the user service over plain HTTP, all on 127.0.0.1.
 
-#include "engine/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <atomic>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 
 #include "engine/jni/JniHelper.h"
 #include "support/TestJavaVm.h"

@@ -1,4 +1,4 @@
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 
 #include "bridge/FacebookHelper.h"
 #include "bridge/HostBridge.h"

@@ -7,7 +7,7 @@
 #include "engine/base/RefPtr.h"
 #include "support/GameFixture.h"
 
-#include "engine/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include "app/GameApp.h"
 #include "app/HelloWorld.h"

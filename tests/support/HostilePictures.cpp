@@ -1,4 +1,4 @@
-#include "engine/render/HostilePictures.h"
+#include "support/HostilePictures.h"
 
 #include <zlib.h>
 // jpeglib.h needs size_t and FILE declared first.

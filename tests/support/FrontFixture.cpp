@@ -1,4 +1,4 @@
-#include "FrontFixture.h"
+#include "support/FrontFixture.h"
 
 #include "common/Common.h"
 #include "engine/base/MainThreadQueue.h"
