@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationCache.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/PropertyList.h"
@@ -74,5 +75,16 @@ int AnimationCache::addAnimationsWithDictionary(const ValueDict& dict)
     }
     return added;
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kAnimations("animations", Stage::Caches, Scope::Process, [] {
+    AnimationCache::getInstance()->removeAllAnimations();
+});
+
+} // namespace
 
 } // namespace engine

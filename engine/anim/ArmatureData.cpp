@@ -1,4 +1,5 @@
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/PropertyList.h"
@@ -179,5 +180,16 @@ const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name
 }
 
 void ArmatureDataManager::removeAll() { armatures_.clear(); }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kArmatures("armatures", Stage::Caches, Scope::Process, [] {
+    ArmatureDataManager::getInstance()->removeAll();
+});
+
+} // namespace
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 
@@ -33,5 +34,16 @@ bool AutoreleasePool::contains(const Ref* object) const
 {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kAutoreleasePool("autorelease pool", Stage::Releases, Scope::Process, [] {
+    AutoreleasePool::instance().drain();
+});
+
+} // namespace
 
 } // namespace engine

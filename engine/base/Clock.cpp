@@ -1,4 +1,5 @@
 #include "engine/base/Clock.h"
+#include "engine/base/ProcessState.h"
 
 #include <sys/time.h>
 
@@ -98,5 +99,16 @@ void Clock::setTimeZone(const std::string& zone)
     setenv("TZ", zone.c_str(), 1);
     tzset();
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kClock("clock", Stage::Services, Scope::Device, [] {
+    Clock::useSystem();
+});
+
+} // namespace
 
 } // namespace engine

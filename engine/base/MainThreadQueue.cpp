@@ -1,4 +1,5 @@
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/ProcessState.h"
 
 namespace engine {
 
@@ -32,5 +33,16 @@ size_t MainThreadQueue::pending() const
     std::lock_guard<std::mutex> lock(mutex_);
     return tasks_.size();
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kMainThreadQueue("main-thread queue", Stage::Handovers, Scope::Process, [] {
+    MainThreadQueue::instance().drain();
+});
+
+} // namespace
 
 } // namespace engine

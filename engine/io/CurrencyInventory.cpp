@@ -1,4 +1,5 @@
 #include "engine/io/CurrencyInventory.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -639,5 +640,16 @@ void CurrencyInventory::resetForTests()
     path_.clear();
     keptPending_ = true;
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kCurrencyStore("currency store", Stage::Services, Scope::Process, [] {
+    CurrencyInventory::getInstance()->resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/io/FileUtils.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/ZipArchive.h"
@@ -475,5 +476,16 @@ void FileUtils::resetForTests()
     writablePath_.clear();
     applicationName_ = "app";
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kFolders("folders", Stage::Services, Scope::Device, [] {
+    FileUtils::getInstance()->resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/io/UserDefaults.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -160,5 +161,16 @@ void UserDefaults::resetForTests()
     values_.clear();
     path_.clear();
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kUserDefaultsInMemory("user defaults in memory", Stage::Services, Scope::Process, [] {
+    UserDefaults::getInstance()->resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

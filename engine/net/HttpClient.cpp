@@ -1,4 +1,5 @@
 #include "engine/net/HttpClient.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -414,7 +415,7 @@ void HttpClient::stopWorker(std::vector<std::shared_ptr<Transfer>>& abandoned)
     stopping_ = false;
 }
 
-void HttpClient::resetForTests()
+void HttpClient::abandonTransfers()
 {
     std::vector<std::shared_ptr<Transfer>> abandoned;
     stopWorker(abandoned);
@@ -426,6 +427,16 @@ void HttpClient::resetForTests()
     }
     ++generation_;
     pending_ = 0;
+}
+
+void HttpClient::resetForTests()
+{
+    abandonTransfers();
+    resetSettings();
+}
+
+void HttpClient::resetSettings()
+{
     connectTimeout_ = HttpLimits::kConnectSeconds;
     readTimeout_ = HttpLimits::kStallSeconds;
     transferTimeout_ = HttpLimits::kTransferSeconds;
@@ -435,5 +446,19 @@ void HttpClient::resetForTests()
     offline_ = false;
     optionsObserver_ = nullptr;
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kHttpTransfers("HTTP transfers", Stage::Workers, Scope::Process, [] {
+    HttpClient::getInstance()->abandonTransfers();
+});
+const ProcessState::Part kHttpSettings("HTTP settings", Stage::Services, Scope::Device, [] {
+    HttpClient::getInstance()->resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

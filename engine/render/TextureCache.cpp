@@ -1,4 +1,5 @@
 #include "engine/render/TextureCache.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -352,5 +353,19 @@ void TextureCache::removeTextureForKey(const std::string& key)
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kPictureDecodes("picture decodes", Stage::Workers, Scope::Process, [] {
+    TextureCache::getInstance()->waitForAsyncDecodes();
+});
+const ProcessState::Part kTextures("textures", Stage::Caches, Scope::Process, [] {
+    TextureCache::getInstance()->removeAllTextures();
+});
+
+} // namespace
 
 }  // namespace engine

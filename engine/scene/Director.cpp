@@ -1,4 +1,5 @@
 #include "engine/scene/Director.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 
@@ -318,5 +319,23 @@ void Director::resetForTests()
     totalFrames_ = 0;
     clearColor_ = Color4F(0.f, 0.f, 0.f, 1.f);
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kScenes("scenes", Stage::Scenes, Scope::Process, [] {
+    // The frame is the screen's: a relaunch finds it as it was.
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    director->resetForTests();
+    director->setFrameSize(frame);
+});
+const ProcessState::Part kScreen("screen", Stage::Scenes, Scope::Device, [] {
+    Director::getInstance()->resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

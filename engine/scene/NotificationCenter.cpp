@@ -1,4 +1,5 @@
 #include "engine/scene/NotificationCenter.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 
@@ -85,5 +86,16 @@ void NotificationCenter::resetForTests()
     for (auto& o : observers_) o->removed = true;
     observers_.clear();
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kNotificationObservers("notification observers", Stage::Services, Scope::Process, [] {
+    NotificationCenter::getInstance()->resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

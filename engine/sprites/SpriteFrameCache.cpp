@@ -1,4 +1,5 @@
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/BraceNotation.h"
 #include "engine/base/Log.h"
@@ -181,5 +182,16 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kSpriteFrames("sprite frames", Stage::Caches, Scope::Process, [] {
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+});
+
+} // namespace
 
 }  // namespace engine

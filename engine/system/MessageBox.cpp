@@ -1,4 +1,5 @@
 #include "engine/system/MessageBox.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 
@@ -45,5 +46,16 @@ void MessageBox::resetForTests()
     state().presenter = nullptr;
     state().shown.clear();
 }
+
+namespace {
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+const ProcessState::Part kMessageBoxes("message boxes", Stage::Services, Scope::Process, [] {
+    MessageBox::resetForTests();
+});
+
+} // namespace
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "common/Common.h"
+#include "engine/base/ProcessState.h"
 
 #include "bridge/HostBridge.h"
 #include "common/EventHandler.h"
@@ -322,3 +323,17 @@ std::string Common::getMultiplayerMsgData(const std::string& msg)
 {
     return msg.size() > 1 ? msg.substr(1) : std::string();
 }
+
+namespace {
+
+using engine::ProcessState;
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kSharedServices("shared services", Stage::Game, Scope::Process, [] {
+    Common::reset();
+});
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "common/GameData.h"
+#include "engine/base/ProcessState.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
@@ -163,3 +164,17 @@ void GameData::saveStatementLocks()
     }
     defaults->flush();
 }
+
+namespace {
+
+using engine::ProcessState;
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kGameData("game data", Stage::Game, Scope::Process, [] {
+    GameData::reset();
+});
+
+} // namespace

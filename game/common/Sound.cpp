@@ -1,4 +1,5 @@
 #include "common/Sound.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -90,3 +91,17 @@ void Sound::reset()
     bSoundOn = true;
     pervVolumn = 1.0f;
 }
+
+namespace {
+
+using engine::ProcessState;
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kSoundTable("sound table", Stage::Game, Scope::Process, [] {
+    Sound::reset();
+});
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "common/StaticData.h"
+#include "engine/base/ProcessState.h"
 
 #include "common/GameData.h"
 #include "engine/base/BraceNotation.h"
@@ -91,3 +92,17 @@ engine::Size StaticData::sizeFromKey(const std::string& key) const
 {
     return engine::sizeFromString(stringFromKey(key));
 }
+
+namespace {
+
+using engine::ProcessState;
+
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kStaticData("static data", Stage::Game, Scope::Process, [] {
+    StaticData::purge();
+});
+
+} // namespace

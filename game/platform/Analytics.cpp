@@ -1,4 +1,5 @@
 #include "platform/Analytics.h"
+#include "engine/base/ProcessState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -209,3 +210,16 @@ void Analytics::onSubmitCompleted(engine::HttpClient*, engine::HttpResponse* res
 }
 
 } // namespace Tessaly
+
+namespace {
+
+using engine::ProcessState;
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kAnalytics("analytics", Stage::Game, Scope::Process, [] {
+    Tessaly::Analytics::destroyInstanceForTests();
+});
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "platform/LeaderboardHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
@@ -296,3 +297,16 @@ void LeaderboardHelper::onGetEventProgressCompleted(engine::HttpClient*, engine:
 }
 
 } // namespace Tessaly
+
+namespace {
+
+using engine::ProcessState;
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kLeaderboardHelper("leaderboard helper", Stage::Game, Scope::Process, [] {
+    Tessaly::LeaderboardHelper::destroyInstanceForTests();
+});
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "platform/RedeemCodeHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -147,3 +148,16 @@ void RedeemCodeHelper::onRedeemCompleted(engine::HttpClient*, engine::HttpRespon
 }
 
 } // namespace Tessaly
+
+namespace {
+
+using engine::ProcessState;
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kRedeemCodeHelper("redeem code helper", Stage::Game, Scope::Process, [] {
+    Tessaly::RedeemCodeHelper::destroyInstanceForTests();
+});
+
+} // namespace

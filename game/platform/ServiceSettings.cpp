@@ -1,4 +1,5 @@
 #include "platform/ServiceSettings.h"
+#include "engine/base/ProcessState.h"
 
 namespace Tessaly {
 
@@ -50,3 +51,16 @@ std::string analyticsServiceBase()
 }
 
 } // namespace Tessaly
+
+namespace {
+
+using engine::ProcessState;
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Kept by the device: the runner or a test points the services somewhere.
+const ProcessState::Part kServiceAddresses("service addresses", Stage::Game, Scope::Device, [] {
+    Tessaly::resetServiceSettings();
+});
+
+} // namespace

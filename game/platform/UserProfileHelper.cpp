@@ -1,4 +1,5 @@
 #include "platform/UserProfileHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
@@ -306,3 +307,16 @@ void UserProfileHelper::onRegisterGTokenCompleted(engine::HttpClient*, engine::H
 }
 
 } // namespace Tessaly
+
+namespace {
+
+using engine::ProcessState;
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kUserProfileHelper("user profile helper", Stage::Game, Scope::Process, [] {
+    Tessaly::UserProfileHelper::destroyInstanceForTests();
+});
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "store/FVCSHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefArray.h"
@@ -149,3 +150,16 @@ void FVCSHelper::onHttpRequestGetShopItemsCompleted(engine::HttpClient*, engine:
     result->autorelease();
     engine::NotificationCenter::getInstance()->postNotification(kGetShopItems, result);
 }
+
+namespace {
+
+using engine::ProcessState;
+using Stage = ProcessState::Stage;
+using Scope = ProcessState::Scope;
+
+// Forgotten with the process.
+const ProcessState::Part kShopItemHelper("shop item helper", Stage::Game, Scope::Process, [] {
+    FVCSHelper::destroyInstanceForTests();
+});
+
+} // namespace

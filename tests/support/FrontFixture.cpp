@@ -20,9 +20,6 @@ namespace zxtest {
 void FrontFixture::SetUp()
 {
     GameFixture::SetUp();
-    engine::HttpClient::getInstance()->resetForTests();
-    Tessaly::resetServiceSettings();
-    Tessaly::UserProfileHelper::destroyInstanceForTests();
     // Nothing listens on port 1 of the loopback: requests fail at once, as with no network.
     auto& settings = Tessaly::serviceSettings();
     settings.platformHost = "127.0.0.1";
@@ -36,12 +33,6 @@ void FrontFixture::SetUp()
 void FrontFixture::TearDown()
 {
     engine::NotificationCenter::getInstance()->removeAllObservers(watcher_);
-    engine::HttpClient::getInstance()->resetForTests();
-    // Texture loads still on their way would otherwise land in the next test.
-    engine::TextureCache::getInstance()->waitForAsyncDecodes();
-    engine::MainThreadQueue::instance().drain();
-    Tessaly::resetServiceSettings();
-    Tessaly::UserProfileHelper::destroyInstanceForTests();
     GameFixture::TearDown();
     watcher_->release();
 }

@@ -1,23 +1,14 @@
 #include "support/GameFixture.h"
 
 #include "app/GameApp.h"
-#include "common/Common.h"
-#include "common/GameData.h"
-#include "common/Sound.h"
-#include "common/StaticData.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/MainThreadQueue.h"
+#include "engine/base/ProcessState.h"
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
-#include "engine/net/HttpClient.h"
-#include "engine/render/Configuration.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -43,55 +34,26 @@ void GameFixture::SetUp()
     ASSERT_NE(dir, nullptr);
     writablePath_ = std::string(dir) + "/";
 
+    // A fresh device: nothing of an earlier test's process, folders, clock or settings.
+    engine::ProcessState::resetAll();
     auto* files = engine::FileUtils::getInstance();
-    files->resetForTests();
     files->setWritablePath(writablePath_);
 #ifdef ZX_RESOURCE_DIR
     files->setSearchPaths({ZX_RESOURCE_DIR});
 #endif
-    engine::UserDefaults::getInstance()->resetForTests();
-    engine::CurrencyInventory::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->resetForTests();
     // Tests look at what was asked of the audio engine, never at a sound device.
     engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
-    engine::Configuration::getInstance()->setMaxTextureSizeOverride(0);
-    engine::NotificationCenter::getInstance()->resetForTests();
-
-    engine::Director::getInstance()->resetForTests();
     setFrameSize(576, 1024);
     engine::Clock::setTimeZone("UTC");
     setTime(localEpoch(2026, 12, 23));
     srand48(1);
-
-    GameData::reset();
-    Common::reset();
-    Sound::reset();
-    StaticData::purge();
-}
-
-// Work still in flight on the HTTP and texture workers belongs to this test: settle it before the next.
-static void settleBackgroundWork()
-{
-    engine::HttpClient::getInstance()->resetForTests();
-    engine::TextureCache::getInstance()->waitForAsyncDecodes();
-    engine::MainThreadQueue::instance().drain();
 }
 
 void GameFixture::TearDown()
 {
     unlockCurrencyStore();
-    settleBackgroundWork();
-    engine::Director::getInstance()->resetForTests();
-    settleBackgroundWork();
-    engine::AutoreleasePool::instance().drain();
+    engine::ProcessState::resetAll();
     app_.reset();
-    engine::NotificationCenter::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->resetForTests();
-    engine::Configuration::getInstance()->setMaxTextureSizeOverride(0);
-    StaticData::purge();
-    engine::CurrencyInventory::getInstance()->setBalanceChangedCallback(nullptr);
-    engine::CurrencyInventory::getInstance()->resetForTests();
-    engine::Clock::useSystem();
     engine::setLogSink(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(writablePath_, ignored);
@@ -149,21 +111,9 @@ void GameFixture::setFrameSize(float width, float height)
 
 void GameFixture::restartProcess()
 {
-    auto* director = engine::Director::getInstance();
-    engine::Size frame = director->getFrameSize();
-    director->resetForTests();
-    director->setFrameSize(frame);
-    engine::AutoreleasePool::instance().drain();
+    // The workers finish before anything is forgotten; the files, the clock and the screen stay.
+    engine::ProcessState::resetProcess();
     app_.reset();
-    engine::NotificationCenter::getInstance()->resetForTests();
-    engine::UserDefaults::getInstance()->resetForTests();
-    engine::CurrencyInventory::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
-    GameData::reset();
-    Common::reset();
-    Sound::reset();
-    StaticData::purge();
 }
 
 GameApp& GameFixture::createApp()

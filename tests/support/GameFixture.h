@@ -39,8 +39,9 @@ protected:
     // Frame size in pixels (portrait by default); sets the director's frame before launch.
     void setFrameSize(float width, float height);
 
-    // Ends the "process": drops the scenes, the application object and every in-memory state, keeping
-    // the writable folder (user defaults, currency) for the next launch.
+    // Ends the "process" as a phone does: its workers finish, then every part of the process state goes (the
+    // scenes, the application object, the services and caches in memory), keeping the writable folder (user
+    // defaults, currency), the clock and the frame for the next launch.
     void restartProcess();
 
     // Builds the application object (registry and sounds), then runs its launch call.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/ProcessState.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
 namespace enginetest {
@@ -16,18 +16,13 @@ class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        director()->resetForTests();
-        engine::NotificationCenter::getInstance()->resetForTests();
+        engine::ProcessState::resetAll();
         scene_ = engine::Scene::create();
         director()->runWithScene(scene_);
         frames(1);
     }
 
-    void TearDown() override
-    {
-        director()->resetForTests();
-        engine::NotificationCenter::getInstance()->resetForTests();
-    }
+    void TearDown() override { engine::ProcessState::resetAll(); }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
 
