@@ -3,8 +3,8 @@
 #include <string>
 
 #include "battle/BattleEndPanel.h"
-#include "battle/Handicap.h"
-#include "battle/ReactionTimes.h"
+#include "common/Handicap.h"
+#include "common/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "common/EventHandler.h"
 #include "engine/base/RefPtr.h"

@@ -15,7 +15,7 @@
 #include "engine/base/Value.h"
 #include "engine/scene/NotificationCenter.h"
 #include "menus/AlertLayer.h"
-#include "multiplayer/PeerMessage.h"
+#include "battle/PeerMessage.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
-#include "battle/HandicapAdvice.h"
+#include "common/HandicapAdvice.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
 #include "common/GameData.h"

@@ -1,6 +1,6 @@
 #include "battle/ReactionRecords.h"
 
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

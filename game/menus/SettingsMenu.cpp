@@ -1,6 +1,6 @@
 #include "menus/SettingsMenu.h"
 
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/GameData.h"

@@ -1,4 +1,4 @@
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"

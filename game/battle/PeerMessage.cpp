@@ -1,4 +1,4 @@
-#include "multiplayer/PeerMessage.h"
+#include "battle/PeerMessage.h"
 
 #include "battle/MainGame.h"
 #include "common/Common.h"

@@ -1,4 +1,4 @@
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 
 #include <algorithm>
 #include <cmath>

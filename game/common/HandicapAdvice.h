@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 
 // The handicap the game suggests to two players who keep playing each other on this device. It is made
 // from their results only: who won each of their last few battles, by how many points, and with which
