@@ -2,10 +2,10 @@
 
 #include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
-#include "battle/Handicap.h"
-#include "battle/HandicapAdvice.h"
+#include "common/Handicap.h"
+#include "common/HandicapAdvice.h"
 #include "battle/ReactionRecords.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"

@@ -8,7 +8,7 @@
 #include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
 #include "battle/MainGame.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/Statement0.h"
