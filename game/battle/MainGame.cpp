@@ -1,5 +1,5 @@
 #include "battle/MainGame.h"
-#include "battle/MainGameOnline.h"
+#include "battle/BattleOnline.h"
 
 #include "battle/CharacterSelection.h"
 #include "battle/statements/DrawLayer.h"

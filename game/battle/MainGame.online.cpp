@@ -1,7 +1,7 @@
 // The battle's online half: the other device's messages, the shared seed, the confirmed end and its frame
 // tie-breaks, and a lost connection.
 #include "battle/MainGame.h"
-#include "battle/MainGameOnline.h"
+#include "battle/BattleOnline.h"
 
 #include "battle/CharacterSelection.h"
 #include "battle/TouchArea.h"
