@@ -104,7 +104,6 @@ public:
     // Inspection.
     int getBattleState() const { return battleState; }
     int getOrderSeed() const { return orderSeed; }
-    int getOrderIndex() const { return orderIndex; }
     int getStatementOrder(int i) const { return i >= 0 && i < kOrderSize ? statementOrder[i] : 0; }
     int getFrameCounter() const { return frameCounter; }
     int getEndFrame() const { return endFrame; }

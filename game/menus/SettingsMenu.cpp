@@ -502,8 +502,3 @@ void SettingsMenu::colourCuesCallback(Ref*)
     defaults->setBoolForKey(Keys::kColourCues, cues);
     defaults->flush();
 }
-
-void SettingsMenu::shopCallback(Ref*)
-{
-    Common::changeScene(kStoreScene);
-}

@@ -81,10 +81,6 @@ void RedeemCodeHelper::setLocalCode(const std::string& code)
     localCode() = code;
 }
 
-const std::string& RedeemCodeHelper::getLocalCode()
-{
-    return localCode();
-}
 
 std::string RedeemCodeHelper::redeemUrl()
 {
