@@ -14,6 +14,7 @@ class Node;
 class Scene;
 }
 class GameApp;
+class HeadlessGame;
 struct sqlite3;
 
 namespace zxtest {
@@ -80,7 +81,7 @@ private:
     sqlite3* storeLock_ = nullptr;
     std::string writablePath_;
     std::shared_ptr<std::vector<std::string>> logLines_;
-    std::unique_ptr<GameApp> app_;
+    std::unique_ptr<HeadlessGame> game_;
 };
 
 } // namespace zxtest
