@@ -142,7 +142,7 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
 
 TEST(HostEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
 {
-    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    if (!runsHere()) return;
     const std::string resources = resourceFolder();
     const std::string writable = writableFolder();
     ASSERT_TRUE(callBool(kPhoneHost, "start", "(Ljava/lang/String;Ljava/lang/String;II)Z", text(resources.c_str()),
