@@ -81,7 +81,7 @@ std::function<bool()> touches(const char* phase, IntsMaker ids, FloatsMaker xs, 
 jintArray one() { return ints({1}); }
 jfloatArray ten() { return floats({10.f}); }
 
-TEST(HostEntry, RefusesEveryCallBeforeLaunch)
+TEST(PhoneEntry, RefusesEveryCallBeforeLaunch)
 {
     const std::string missing = runFolder() + "/missing";
     const std::string file = runFolder() + "/a-file";
@@ -140,7 +140,7 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
     });
 }
 
-TEST(HostEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
+TEST(PhoneEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
 {
     if (!runsHere()) return;
     const std::string resources = resourceFolder();

@@ -1,10 +1,10 @@
-// The JNI face of HostEntry: the native methods of the host's Java class, and the engine's calls into it.
+// The JNI face of PhoneEntry: the native methods of the host's Java class, and the engine's calls into it.
 
-#include "engine/host/HostEntry.h"
+#include "engine/phone/PhoneEntry.h"
 
-#include "engine/audio/HostAudio.h"
+#include "engine/audio/PhoneAudio.h"
 #include "engine/base/Log.h"
-#include "engine/host/HostJava.h"
+#include "engine/phone/PhoneJava.h"
 #include "engine/jni/JniHelper.h"
 
 #include <jni.h>
@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-// Every native of HostEntry::kJavaClass; JNI spells the class path into each exported name.
+// Every native of PhoneEntry::kJavaClass; JNI spells the class path into each exported name.
 #define ZX_HOST_NATIVE(name) extern "C" JNIEXPORT jboolean JNICALL Java_org_zxengine_EngineHost_##name
 
 namespace engine {
@@ -38,11 +38,11 @@ struct Text {
     std::string value;
 };
 
-jboolean touches(JNIEnv* env, HostEntry::TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys)
+jboolean touches(JNIEnv* env, PhoneEntry::TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys)
 {
     rememberVm(env);
-    const char* call = HostEntry::phaseName(phase);
-    if (!HostEntry::readyForInput(call)) return JNI_FALSE;
+    const char* call = PhoneEntry::phaseName(phase);
+    if (!PhoneEntry::readyForInput(call)) return JNI_FALSE;
     if (!ids || !xs || !ys) {
         log("Refused the host's %s: a pointer array is missing.", call);
         return JNI_FALSE;
@@ -62,19 +62,19 @@ jboolean touches(JNIEnv* env, HostEntry::TouchPhase phase, jintArray ids, jfloat
         env->GetFloatArrayRegion(xs, 0, count, xValues.data());
         env->GetFloatArrayRegion(ys, 0, count, yValues.data());
     }
-    std::vector<HostEntry::Pointer> pointers(static_cast<size_t>(count));
+    std::vector<PhoneEntry::Pointer> pointers(static_cast<size_t>(count));
     for (size_t i = 0; i < pointers.size(); ++i) {
         pointers[i].id = idValues[i];
         pointers[i].x = xValues[i];
         pointers[i].y = yValues[i];
     }
-    return result(HostEntry::touches(phase, pointers));
+    return result(PhoneEntry::touches(phase, pointers));
 }
 
 // A static method of the host's class, or nothing (the helper has logged why).
 bool hostMethod(JniMethodInfo& info, const char* name, const char* signature)
 {
-    return JniHelper::getStaticMethodInfo(info, HostEntry::kJavaClass, name, signature);
+    return JniHelper::getStaticMethodInfo(info, PhoneEntry::kJavaClass, name, signature);
 }
 
 void afterCall(JniMethodInfo& info, const char* name)
@@ -85,7 +85,7 @@ void afterCall(JniMethodInfo& info, const char* name)
 
 } // namespace
 
-namespace hostjava {
+namespace phonejava {
 
 void finish()
 {
@@ -158,7 +158,7 @@ void callVoid(const char* name, const char* signature, const Args&... args)
     afterCall(info, name);
 }
 
-class JavaHostAudio : public HostAudio {
+class JavaHostAudio : public PhoneAudio {
 public:
     bool loadEffect(const std::string& name) override
     {
@@ -182,123 +182,123 @@ public:
 
 } // namespace
 
-std::shared_ptr<HostAudio> audio()
+std::shared_ptr<PhoneAudio> audio()
 {
     return std::make_shared<JavaHostAudio>();
 }
 
-} // namespace hostjava
+} // namespace phonejava
 
 } // namespace engine
 
-using engine::HostEntry;
+using engine::PhoneEntry;
 
 ZX_HOST_NATIVE(nativeSetResourceFolder)(JNIEnv* env, jclass, jstring path)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::setResourceFolder(engine::Text(env, path).get()));
+    return engine::result(PhoneEntry::setResourceFolder(engine::Text(env, path).get()));
 }
 
 ZX_HOST_NATIVE(nativeSetWritableFolder)(JNIEnv* env, jclass, jstring path)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::setWritableFolder(engine::Text(env, path).get()));
+    return engine::result(PhoneEntry::setWritableFolder(engine::Text(env, path).get()));
 }
 
 ZX_HOST_NATIVE(nativeSurfaceCreated)(JNIEnv* env, jclass, jint width, jint height)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::surfaceCreated(width, height));
+    return engine::result(PhoneEntry::surfaceCreated(width, height));
 }
 
 ZX_HOST_NATIVE(nativeSurfaceChanged)(JNIEnv* env, jclass, jint width, jint height)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::surfaceChanged(width, height));
+    return engine::result(PhoneEntry::surfaceChanged(width, height));
 }
 
 ZX_HOST_NATIVE(nativeSurfaceDestroyed)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::surfaceDestroyed());
+    return engine::result(PhoneEntry::surfaceDestroyed());
 }
 
 ZX_HOST_NATIVE(nativeContextLost)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::contextLost());
+    return engine::result(PhoneEntry::contextLost());
 }
 
 ZX_HOST_NATIVE(nativeDrawFrame)(JNIEnv* env, jclass, jlong hostNanos)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::drawFrame(hostNanos));
+    return engine::result(PhoneEntry::drawFrame(hostNanos));
 }
 
 ZX_HOST_NATIVE(nativeTouchesBegan)(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys)
 {
-    return engine::touches(env, HostEntry::TouchPhase::Began, ids, xs, ys);
+    return engine::touches(env, PhoneEntry::TouchPhase::Began, ids, xs, ys);
 }
 
 ZX_HOST_NATIVE(nativeTouchesMoved)(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys)
 {
-    return engine::touches(env, HostEntry::TouchPhase::Moved, ids, xs, ys);
+    return engine::touches(env, PhoneEntry::TouchPhase::Moved, ids, xs, ys);
 }
 
 ZX_HOST_NATIVE(nativeTouchesEnded)(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys)
 {
-    return engine::touches(env, HostEntry::TouchPhase::Ended, ids, xs, ys);
+    return engine::touches(env, PhoneEntry::TouchPhase::Ended, ids, xs, ys);
 }
 
 ZX_HOST_NATIVE(nativeTouchesCancelled)(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys)
 {
-    return engine::touches(env, HostEntry::TouchPhase::Cancelled, ids, xs, ys);
+    return engine::touches(env, PhoneEntry::TouchPhase::Cancelled, ids, xs, ys);
 }
 
 ZX_HOST_NATIVE(nativeBackKey)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::backKey());
+    return engine::result(PhoneEntry::backKey());
 }
 
 ZX_HOST_NATIVE(nativePause)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::pause());
+    return engine::result(PhoneEntry::pause());
 }
 
 ZX_HOST_NATIVE(nativeResume)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::resume());
+    return engine::result(PhoneEntry::resume());
 }
 
 ZX_HOST_NATIVE(nativeInsertText)(JNIEnv* env, jclass, jstring text)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::insertText(engine::Text(env, text).get()));
+    return engine::result(PhoneEntry::insertText(engine::Text(env, text).get()));
 }
 
 ZX_HOST_NATIVE(nativeSetComposingText)(JNIEnv* env, jclass, jstring text)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::setComposingText(engine::Text(env, text).get()));
+    return engine::result(PhoneEntry::setComposingText(engine::Text(env, text).get()));
 }
 
 ZX_HOST_NATIVE(nativeKeyboardClosed)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::keyboardClosed());
+    return engine::result(PhoneEntry::keyboardClosed());
 }
 
 ZX_HOST_NATIVE(nativeDeleteBackward)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::deleteBackward());
+    return engine::result(PhoneEntry::deleteBackward());
 }
 
 ZX_HOST_NATIVE(nativeTextDone)(JNIEnv* env, jclass)
 {
     engine::rememberVm(env);
-    return engine::result(HostEntry::textDone());
+    return engine::result(PhoneEntry::textDone());
 }

@@ -1,9 +1,9 @@
-#include "engine/host/HostEntry.h"
+#include "engine/phone/PhoneEntry.h"
 
-#include "engine/audio/HostAudio.h"
+#include "engine/audio/PhoneAudio.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
-#include "engine/host/HostJava.h"
+#include "engine/phone/PhoneJava.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/render/GLContext.h"
@@ -40,7 +40,7 @@ enum class Surface { Ready, Away, Lost };
 struct HostState {
     // The calls before launch may come from the host's UI thread while its GL thread starts.
     std::mutex launchMutex;
-    HostEntry::ApplicationFactory factory;
+    PhoneEntry::ApplicationFactory factory;
     std::string resourceFolder;
     std::string writableFolder;
     // Every call of the engine's thread holds it, so a new GL thread taking over never overlaps a late call of
@@ -177,12 +177,12 @@ void finishHost(HostState& s)
     if (s.finished) return;
     s.finished = true;
     log("The game has ended: the host is asked to finish.");
-    hostjava::finish();
+    phonejava::finish();
 }
 
 } // namespace
 
-bool HostEntry::setApplicationFactory(ApplicationFactory factory)
+bool PhoneEntry::setApplicationFactory(ApplicationFactory factory)
 {
     HostState& s = state();
     std::lock_guard<std::mutex> lock(s.launchMutex);
@@ -190,17 +190,17 @@ bool HostEntry::setApplicationFactory(ApplicationFactory factory)
     return true;
 }
 
-bool HostEntry::setResourceFolder(const char* path)
+bool PhoneEntry::setResourceFolder(const char* path)
 {
     return setFolder("resource folder", path, false, state().resourceFolder);
 }
 
-bool HostEntry::setWritableFolder(const char* path)
+bool PhoneEntry::setWritableFolder(const char* path)
 {
     return setFolder("writable folder", path, true, state().writableFolder);
 }
 
-bool HostEntry::surfaceCreated(int width, int height)
+bool PhoneEntry::surfaceCreated(int width, int height)
 {
     const char* call = "surface created";
     HostState& s = state();
@@ -217,7 +217,7 @@ bool HostEntry::surfaceCreated(int width, int height)
     files->setSearchPaths({s.resourceFolder});
     files->setWritablePath(s.writableFolder);
     // Sound, where the build plays it through the host (ZX_AUDIO_BACKEND=host).
-    setHostAudio(hostjava::audio());
+    setPhoneAudio(phonejava::audio());
     Director* director = Director::getInstance();
     director->setFrameSize(Size(float(width), float(height)));
 
@@ -229,8 +229,8 @@ bool HostEntry::surfaceCreated(int width, int height)
     s.surface.store(Surface::Ready);
     s.renderer = std::make_unique<Renderer>(true);
     director->setRenderer(s.renderer.get());
-    MessageBox::setPresenter(hostjava::showMessageBox);
-    TextInput::setKeyboardListener(hostjava::showKeyboard);
+    MessageBox::setPresenter(phonejava::showMessageBox);
+    TextInput::setKeyboardListener(phonejava::showKeyboard);
 
     s.engineThread = std::this_thread::get_id();
     s.launched.store(true, std::memory_order_release);
@@ -243,7 +243,7 @@ bool HostEntry::surfaceCreated(int width, int height)
 }
 
 // A new context current on the calling thread, after launch. Under both locks.
-bool HostEntry::adoptContext(int width, int height)
+bool PhoneEntry::adoptContext(int width, int height)
 {
     const char* call = "surface created";
     HostState& s = state();
@@ -269,7 +269,7 @@ bool HostEntry::adoptContext(int width, int height)
     return true;
 }
 
-bool HostEntry::surfaceChanged(int width, int height)
+bool PhoneEntry::surfaceChanged(int width, int height)
 {
     const char* call = "surface changed";
     HostState& s = state();
@@ -285,7 +285,7 @@ bool HostEntry::surfaceChanged(int width, int height)
     return true;
 }
 
-bool HostEntry::surfaceDestroyed()
+bool PhoneEntry::surfaceDestroyed()
 {
     HostState& s = state();
     if (!s.launched.load(std::memory_order_acquire)) {
@@ -295,7 +295,7 @@ bool HostEntry::surfaceDestroyed()
     return true;
 }
 
-bool HostEntry::contextLost()
+bool PhoneEntry::contextLost()
 {
     HostState& s = state();
     if (!s.launched.load(std::memory_order_acquire)) {
@@ -307,7 +307,7 @@ bool HostEntry::contextLost()
     return true;
 }
 
-bool HostEntry::drawFrame(int64_t hostNanos)
+bool PhoneEntry::drawFrame(int64_t hostNanos)
 {
     const char* call = "frame";
     HostState& s = state();
@@ -340,7 +340,7 @@ bool HostEntry::drawFrame(int64_t hostNanos)
     return true;
 }
 
-const char* HostEntry::phaseName(TouchPhase phase)
+const char* PhoneEntry::phaseName(TouchPhase phase)
 {
     switch (phase) {
     case TouchPhase::Began: return "touches began";
@@ -351,14 +351,14 @@ const char* HostEntry::phaseName(TouchPhase phase)
     return "touches";
 }
 
-bool HostEntry::readyForInput(const char* call)
+bool PhoneEntry::readyForInput(const char* call)
 {
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
     if (const char* why = notRunning(state(), false)) return refuse(call, "%s", why);
     return true;
 }
 
-bool HostEntry::touches(TouchPhase phase, const std::vector<Pointer>& pointers)
+bool PhoneEntry::touches(TouchPhase phase, const std::vector<Pointer>& pointers)
 {
     const char* call = phaseName(phase);
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
@@ -406,7 +406,7 @@ bool HostEntry::touches(TouchPhase phase, const std::vector<Pointer>& pointers)
     return all;
 }
 
-bool HostEntry::backKey()
+bool PhoneEntry::backKey()
 {
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
     if (!readyForInput("back key")) return false;
@@ -414,7 +414,7 @@ bool HostEntry::backKey()
     return true;
 }
 
-bool HostEntry::pause()
+bool PhoneEntry::pause()
 {
     const char* call = "pause";
     HostState& s = state();
@@ -430,7 +430,7 @@ bool HostEntry::pause()
     return true;
 }
 
-bool HostEntry::resume()
+bool PhoneEntry::resume()
 {
     const char* call = "resume";
     HostState& s = state();
@@ -445,7 +445,7 @@ bool HostEntry::resume()
     return true;
 }
 
-bool HostEntry::insertText(const char* utf8)
+bool PhoneEntry::insertText(const char* utf8)
 {
     const char* call = "text";
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
@@ -456,7 +456,7 @@ bool HostEntry::insertText(const char* utf8)
     return true;
 }
 
-bool HostEntry::setComposingText(const char* utf8)
+bool PhoneEntry::setComposingText(const char* utf8)
 {
     const char* call = "composing text";
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
@@ -467,7 +467,7 @@ bool HostEntry::setComposingText(const char* utf8)
     return true;
 }
 
-bool HostEntry::keyboardClosed()
+bool PhoneEntry::keyboardClosed()
 {
     const char* call = "keyboard closed";
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
@@ -476,7 +476,7 @@ bool HostEntry::keyboardClosed()
     return true;
 }
 
-bool HostEntry::deleteBackward()
+bool PhoneEntry::deleteBackward()
 {
     const char* call = "delete backward";
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);
@@ -485,7 +485,7 @@ bool HostEntry::deleteBackward()
     return true;
 }
 
-bool HostEntry::textDone()
+bool PhoneEntry::textDone()
 {
     const char* call = "text done";
     std::lock_guard<std::recursive_mutex> calls(state().callMutex);

@@ -2,7 +2,7 @@
 // it: message boxes, the keyboard and the game's end go to the host's Java class, typed text from the host
 // reaches the edit box that has the keyboard, pause and resume reach the application.
 
-#include "engine/host/HostEntry.h"
+#include "engine/phone/PhoneEntry.h"
 
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-using engine::HostEntry;
+using engine::PhoneEntry;
 using engine::JniHelper;
 using engine::JniMethodInfo;
 
@@ -122,7 +122,7 @@ void bindTextNatives()
                               {"nativeDeleteBackward", "()Z"},
                               {"nativeTextDone", "()Z"}};
     JNIEnv* env = JniHelper::getEnv();
-    jclass cls = env->FindClass(HostEntry::kJavaClass);
+    jclass cls = env->FindClass(PhoneEntry::kJavaClass);
     ASSERT_NE(cls, nullptr);
     for (const Native& native : natives) {
         const std::string symbol = std::string("Java_org_zxengine_EngineHost_") + native.name;
@@ -138,7 +138,7 @@ bool insertThroughJava(const std::string& utf8)
 {
     JNIEnv* env = JniHelper::getEnv();
     jstring text = JniHelper::newStringUTF(env, utf8);
-    bool accepted = call(HostEntry::kJavaClass, "nativeInsertText", "(Ljava/lang/String;)Z", text);
+    bool accepted = call(PhoneEntry::kJavaClass, "nativeInsertText", "(Ljava/lang/String;)Z", text);
     env->DeleteLocalRef(text);
     return accepted;
 }
@@ -153,10 +153,10 @@ TEST(HostEntryCallbacks, DialogsKeyboardTextLifecycleAndTheEndGoThroughTheHost)
     auto gl = engine::HeadlessGLContext::create(64, 64);
     ASSERT_NE(gl, nullptr);
 
-    HostEntry::setApplicationFactory([] { return std::make_unique<TestApplication>(); });
-    ASSERT_TRUE(HostEntry::setResourceFolder(folder.c_str()));
-    ASSERT_TRUE(HostEntry::setWritableFolder(folder.c_str()));
-    ASSERT_TRUE(HostEntry::surfaceCreated(64, 64));
+    PhoneEntry::setApplicationFactory([] { return std::make_unique<TestApplication>(); });
+    ASSERT_TRUE(PhoneEntry::setResourceFolder(folder.c_str()));
+    ASSERT_TRUE(PhoneEntry::setWritableFolder(folder.c_str()));
+    ASSERT_TRUE(PhoneEntry::surfaceCreated(64, 64));
     EXPECT_EQ(g_counts.launched, 1);
     EXPECT_EQ(engine::Director::getInstance()->getFrameSize().width, 64.f);
 
@@ -182,29 +182,29 @@ TEST(HostEntryCallbacks, DialogsKeyboardTextLifecycleAndTheEndGoThroughTheHost)
     EXPECT_EQ(hostCalls(), "showKeyboard|true|true");
     EXPECT_TRUE(insertThroughJava("Kh\xC3\xA1nh \xF0\x9F\x98\x80"));
     EXPECT_EQ(box.text, "Kh\xC3\xA1nh \xF0\x9F\x98\x80") << "UTF-8 both ways, beyond U+FFFF too";
-    EXPECT_TRUE(call(HostEntry::kJavaClass, "nativeDeleteBackward", "()Z"));
-    EXPECT_TRUE(call(HostEntry::kJavaClass, "nativeTextDone", "()Z"));
+    EXPECT_TRUE(call(PhoneEntry::kJavaClass, "nativeDeleteBackward", "()Z"));
+    EXPECT_TRUE(call(PhoneEntry::kJavaClass, "nativeTextDone", "()Z"));
     EXPECT_EQ(box.deletes, 1);
     EXPECT_EQ(box.submits, 1);
     engine::TextInput::detach(&box);
     EXPECT_EQ(hostCalls(), "showKeyboard|false|false");
 
-    EXPECT_TRUE(HostEntry::pause());
-    EXPECT_TRUE(HostEntry::resume());
+    EXPECT_TRUE(PhoneEntry::pause());
+    EXPECT_TRUE(PhoneEntry::resume());
     EXPECT_EQ(g_counts.background, 1);
     EXPECT_EQ(g_counts.foreground, 1);
-    EXPECT_TRUE(HostEntry::surfaceChanged(64, 64)) << "the view's surface after the resume";
+    EXPECT_TRUE(PhoneEntry::surfaceChanged(64, 64)) << "the view's surface after the resume";
 
     // The game ends: the frame after it asks the host to finish, once, even when the host throws.
-    EXPECT_TRUE(HostEntry::drawFrame(1'000'000'000));
+    EXPECT_TRUE(PhoneEntry::drawFrame(1'000'000'000));
     EXPECT_EQ(hostCalls(), "");
     engine::Director::getInstance()->end();
     call("hostcalls/Recorder", "setThrowsOnFinish", "(Z)V", JNI_TRUE);
     {
         LogCapture log;
-        EXPECT_TRUE(HostEntry::drawFrame(1'016'000'000));
+        EXPECT_TRUE(PhoneEntry::drawFrame(1'016'000'000));
         EXPECT_TRUE(log.has("The host's finish threw; the engine goes on.")) << log.lines.size();
-        EXPECT_FALSE(HostEntry::drawFrame(1'032'000'000));
+        EXPECT_FALSE(PhoneEntry::drawFrame(1'032'000'000));
         EXPECT_TRUE(log.has("Refused the host's frame: the game has finished."));
     }
     EXPECT_EQ(hostCalls(), "finish");

@@ -10,7 +10,7 @@ namespace engine {
 class Application;
 
 // The phone's host activity drives the engine through the native methods of one Java class of ours,
-// kJavaClass (its source is engine/host/java): folders, the GL surface, frames with the host's clock,
+// kJavaClass (its source is engine/phone/java): folders, the GL surface, frames with the host's clock,
 // touches, the back key, pause and resume, typed text. The engine calls back static methods of the same
 // class: finish() when the game has ended, showMessageBox(text, title) for message boxes and
 // showKeyboard(open, numeric) for the edit box's keyboard.
@@ -25,7 +25,7 @@ class Application;
 // context) until the next surface call. A later surfaceCreated says a new context is current on the calling
 // thread, which may be a new GL thread (an activity made again in the same process): that thread becomes the
 // engine's, and every GL object the engine owns is made again in the new context.
-class HostEntry {
+class PhoneEntry {
 public:
     static constexpr const char* kJavaClass = "org/zxengine/EngineHost";
 

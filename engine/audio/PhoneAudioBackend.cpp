@@ -1,7 +1,7 @@
 // The phone's sound: the host activity plays music and effects with its own players, asked through the
-// engine's host class (see HostAudio). Chosen by ZX_AUDIO_BACKEND=host.
+// engine's host class (see PhoneAudio). Chosen by ZX_AUDIO_BACKEND=host.
 #include "engine/audio/AudioBackend.h"
-#include "engine/audio/HostAudio.h"
+#include "engine/audio/PhoneAudio.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -12,10 +12,10 @@ namespace engine {
 
 namespace {
 
-class HostAudioBackend : public AudioBackend {
+class PhoneAudioBackend : public AudioBackend {
 public:
-    explicit HostAudioBackend(std::shared_ptr<HostAudio> host) : host_(std::move(host)) {}
-    ~HostAudioBackend() override
+    explicit PhoneAudioBackend(std::shared_ptr<PhoneAudio> host) : host_(std::move(host)) {}
+    ~PhoneAudioBackend() override
     {
         host_->stopMusic();
         host_->stopEffects();
@@ -59,7 +59,7 @@ public:
     void stopEffects() override { host_->stopEffects(); }
 
 private:
-    std::shared_ptr<HostAudio> host_;
+    std::shared_ptr<PhoneAudio> host_;
     std::unordered_set<std::string> loaded_;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
@@ -69,12 +69,12 @@ private:
 
 std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& reason)
 {
-    std::shared_ptr<HostAudio> host = hostAudio();
+    std::shared_ptr<PhoneAudio> host = phoneAudio();
     if (!host) {
         reason = "the host gave no players";
         return nullptr;
     }
-    return std::make_unique<HostAudioBackend>(std::move(host));
+    return std::make_unique<PhoneAudioBackend>(std::move(host));
 }
 
 void endDeviceWorkerThread() {}

@@ -6,12 +6,12 @@
 namespace engine {
 
 // What plays sound on the phone (ZX_AUDIO_BACKEND=host): the host activity's own players, which the engine's
-// host entry reaches through its Java class. Sounds are named as FileUtils::nameInSearchPath names them: a
+// phone entry reaches through its Java class. Sounds are named as FileUtils::nameInSearchPath names them: a
 // name within the resource folder the host gave (an asset name when that folder is in the package), or the
 // absolute path of a file elsewhere. Called on the engine's thread.
-class HostAudio {
+class PhoneAudio {
 public:
-    virtual ~HostAudio() = default;
+    virtual ~PhoneAudio() = default;
     // An effect made ready to play at once; false when the host cannot play it.
     virtual bool loadEffect(const std::string& name) = 0;
     virtual bool playEffect(const std::string& name, float volume) = 0;
@@ -25,8 +25,8 @@ public:
     virtual bool isMusicPlaying() = 0;
 };
 
-// Installed by the host entry before launch; the host audio backend plays through it.
-void setHostAudio(std::shared_ptr<HostAudio> audio);
-std::shared_ptr<HostAudio> hostAudio();
+// Installed by the phone entry before launch; the phone's audio backend plays through it.
+void setPhoneAudio(std::shared_ptr<PhoneAudio> audio);
+std::shared_ptr<PhoneAudio> phoneAudio();
 
 } // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/audio/HostAudio.h"
+#include "engine/audio/PhoneAudio.h"
 
 #include <mutex>
 
@@ -12,21 +12,21 @@ std::mutex& audioMutex()
     return m;
 }
 
-std::shared_ptr<HostAudio>& installed()
+std::shared_ptr<PhoneAudio>& installed()
 {
-    static std::shared_ptr<HostAudio> audio;
+    static std::shared_ptr<PhoneAudio> audio;
     return audio;
 }
 
 } // namespace
 
-void setHostAudio(std::shared_ptr<HostAudio> audio)
+void setPhoneAudio(std::shared_ptr<PhoneAudio> audio)
 {
     std::lock_guard<std::mutex> lock(audioMutex());
     installed() = std::move(audio);
 }
 
-std::shared_ptr<HostAudio> hostAudio()
+std::shared_ptr<PhoneAudio> phoneAudio()
 {
     std::lock_guard<std::mutex> lock(audioMutex());
     return installed();
