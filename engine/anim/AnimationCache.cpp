@@ -76,15 +76,7 @@ int AnimationCache::addAnimationsWithDictionary(const ValueDict& dict)
     return added;
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kAnimations("animations", Stage::Caches, Scope::Process, [] {
-    AnimationCache::getInstance()->removeAllAnimations();
-});
-
-} // namespace
+const ProcessState::Part kAnimations("animations", ProcessState::Caches, ProcessState::Process,
+    [] { AnimationCache::getInstance()->removeAllAnimations(); });
 
 } // namespace engine

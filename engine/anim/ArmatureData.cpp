@@ -181,15 +181,7 @@ const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name
 
 void ArmatureDataManager::removeAll() { armatures_.clear(); }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kArmatures("armatures", Stage::Caches, Scope::Process, [] {
-    ArmatureDataManager::getInstance()->removeAll();
-});
-
-} // namespace
+const ProcessState::Part kArmatures("armatures", ProcessState::Caches, ProcessState::Process,
+    [] { ArmatureDataManager::getInstance()->removeAll(); });
 
 } // namespace engine

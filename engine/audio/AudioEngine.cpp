@@ -202,18 +202,9 @@ void AudioEngine::forgetPlayback()
     records_.clear();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kSound("sound", Stage::Services, Scope::Process, [] {
-    AudioEngine::getInstance()->forgetPlayback();
-});
-const ProcessState::Part kSoundBackend("sound backend", Stage::Services, Scope::Device, [] {
-    AudioEngine::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kSound("sound", ProcessState::Services, ProcessState::Process,
+    [] { AudioEngine::getInstance()->forgetPlayback(); });
+const ProcessState::Part kSoundBackend("sound backend", ProcessState::Services, ProcessState::Device,
+    [] { AudioEngine::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -35,15 +35,7 @@ bool AutoreleasePool::contains(const Ref* object) const
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kAutoreleasePool("autorelease pool", Stage::Releases, Scope::Process, [] {
-    AutoreleasePool::instance().drain();
-});
-
-} // namespace
+const ProcessState::Part kAutoreleasePool("autorelease pool", ProcessState::Releases, ProcessState::Process,
+    [] { AutoreleasePool::instance().drain(); });
 
 } // namespace engine

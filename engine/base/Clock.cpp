@@ -100,15 +100,7 @@ void Clock::setTimeZone(const std::string& zone)
     tzset();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kClock("clock", Stage::Services, Scope::Device, [] {
-    Clock::useSystem();
-});
-
-} // namespace
+const ProcessState::Part kClock("clock", ProcessState::Services, ProcessState::Device,
+    [] { Clock::useSystem(); });
 
 } // namespace engine

@@ -34,15 +34,7 @@ size_t MainThreadQueue::pending() const
     return tasks_.size();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kMainThreadQueue("main-thread queue", Stage::Handovers, Scope::Process, [] {
-    MainThreadQueue::instance().drain();
-});
-
-} // namespace
+const ProcessState::Part kMainThreadQueue("main-thread queue", ProcessState::Handovers, ProcessState::Process,
+    [] { MainThreadQueue::instance().drain(); });
 
 } // namespace engine

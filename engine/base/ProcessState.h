@@ -15,10 +15,10 @@ public:
     // When a part is forgotten. The background workers finish first, then what they handed to the main thread
     // runs and what was released is freed, and only then do the scenes leave the stage; a scene that starts
     // work as it leaves has that work finished too. The services, caches and the game's own state follow.
-    enum class Stage { Workers, Handovers, Releases, Scenes, Services, Caches, Game };
+    enum Stage { Workers, Handovers, Releases, Scenes, Services, Caches, Game };
     // Whose state it is: the process's (gone with a relaunch), or the device's, the process runs on (its
     // folders, clock and settings, which a relaunch finds as they were).
-    enum class Scope { Process, Device };
+    enum Scope { Process, Device };
 
     // Registers a part at static initialisation; keep one in the owner's source file.
     struct Part {

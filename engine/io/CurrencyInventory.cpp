@@ -641,15 +641,7 @@ void CurrencyInventory::resetForTests()
     keptPending_ = true;
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kCurrencyStore("currency store", Stage::Services, Scope::Process, [] {
-    CurrencyInventory::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kCurrencyStore("currency store", ProcessState::Services, ProcessState::Process,
+    [] { CurrencyInventory::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -477,15 +477,7 @@ void FileUtils::resetForTests()
     applicationName_ = "app";
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kFolders("folders", Stage::Services, Scope::Device, [] {
-    FileUtils::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kFolders("folders", ProcessState::Services, ProcessState::Device,
+    [] { FileUtils::getInstance()->resetForTests(); });
 
 } // namespace engine

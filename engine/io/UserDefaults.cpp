@@ -162,15 +162,7 @@ void UserDefaults::resetForTests()
     path_.clear();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kUserDefaultsInMemory("user defaults in memory", Stage::Services, Scope::Process, [] {
-    UserDefaults::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kUserDefaultsInMemory("user defaults in memory", ProcessState::Services, ProcessState::Process,
+    [] { UserDefaults::getInstance()->resetForTests(); });
 
 } // namespace engine

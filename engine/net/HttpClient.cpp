@@ -447,18 +447,9 @@ void HttpClient::resetSettings()
     optionsObserver_ = nullptr;
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kHttpTransfers("HTTP transfers", Stage::Workers, Scope::Process, [] {
-    HttpClient::getInstance()->abandonTransfers();
-});
-const ProcessState::Part kHttpSettings("HTTP settings", Stage::Services, Scope::Device, [] {
-    HttpClient::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kHttpTransfers("HTTP transfers", ProcessState::Workers, ProcessState::Process,
+    [] { HttpClient::getInstance()->abandonTransfers(); });
+const ProcessState::Part kHttpSettings("HTTP settings", ProcessState::Services, ProcessState::Device,
+    [] { HttpClient::getInstance()->resetForTests(); });
 
 } // namespace engine

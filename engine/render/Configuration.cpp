@@ -32,15 +32,7 @@ Value Configuration::getValue(const std::string& key) const
     return Value();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kTextureSizeLimit("texture size limit", Stage::Services, Scope::Device, [] {
-    Configuration::getInstance()->setMaxTextureSizeOverride(0);
-});
-
-} // namespace
+const ProcessState::Part kTextureSizeLimit("texture size limit", ProcessState::Services, ProcessState::Device,
+    [] { Configuration::getInstance()->setMaxTextureSizeOverride(0); });
 
 }  // namespace engine

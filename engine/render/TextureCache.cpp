@@ -354,18 +354,9 @@ void TextureCache::removeTextureForKey(const std::string& key)
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kPictureDecodes("picture decodes", Stage::Workers, Scope::Process, [] {
-    TextureCache::getInstance()->waitForAsyncDecodes();
-});
-const ProcessState::Part kTextures("textures", Stage::Caches, Scope::Process, [] {
-    TextureCache::getInstance()->removeAllTextures();
-});
-
-} // namespace
+const ProcessState::Part kPictureDecodes("picture decodes", ProcessState::Workers, ProcessState::Process,
+    [] { TextureCache::getInstance()->waitForAsyncDecodes(); });
+const ProcessState::Part kTextures("textures", ProcessState::Caches, ProcessState::Process,
+    [] { TextureCache::getInstance()->removeAllTextures(); });
 
 }  // namespace engine

@@ -320,22 +320,15 @@ void Director::resetForTests()
     clearColor_ = Color4F(0.f, 0.f, 0.f, 1.f);
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kScenes("scenes", Stage::Scenes, Scope::Process, [] {
-    // The frame is the screen's: a relaunch finds it as it was.
-    Director* director = Director::getInstance();
-    const Size frame = director->getFrameSize();
-    director->resetForTests();
-    director->setFrameSize(frame);
-});
-const ProcessState::Part kScreen("screen", Stage::Scenes, Scope::Device, [] {
-    Director::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kScenes("scenes", ProcessState::Scenes, ProcessState::Process,
+    [] {
+        // The frame is the screen's: a relaunch finds it as it was.
+        Director* director = Director::getInstance();
+        const Size frame = director->getFrameSize();
+        director->resetForTests();
+        director->setFrameSize(frame);
+    });
+const ProcessState::Part kScreen("screen", ProcessState::Scenes, ProcessState::Device,
+    [] { Director::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -87,15 +87,7 @@ void NotificationCenter::resetForTests()
     observers_.clear();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kNotificationObservers("notification observers", Stage::Services, Scope::Process, [] {
-    NotificationCenter::getInstance()->resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kNotificationObservers("notification observers", ProcessState::Services, ProcessState::Process,
+    [] { NotificationCenter::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -183,15 +183,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kSpriteFrames("sprite frames", Stage::Caches, Scope::Process, [] {
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
-});
-
-} // namespace
+const ProcessState::Part kSpriteFrames("sprite frames", ProcessState::Caches, ProcessState::Process,
+    [] { SpriteFrameCache::getInstance()->removeSpriteFrames(); });
 
 }  // namespace engine

@@ -47,15 +47,7 @@ void MessageBox::resetForTests()
     state().shown.clear();
 }
 
-namespace {
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
-const ProcessState::Part kMessageBoxes("message boxes", Stage::Services, Scope::Process, [] {
-    MessageBox::resetForTests();
-});
-
-} // namespace
+const ProcessState::Part kMessageBoxes("message boxes", ProcessState::Services, ProcessState::Process,
+    [] { MessageBox::resetForTests(); });
 
 } // namespace engine

@@ -324,16 +324,6 @@ std::string Common::getMultiplayerMsgData(const std::string& msg)
     return msg.size() > 1 ? msg.substr(1) : std::string();
 }
 
-namespace {
-
-using engine::ProcessState;
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kSharedServices("shared services", Stage::Game, Scope::Process, [] {
-    Common::reset();
-});
-
-} // namespace
+const engine::ProcessState::Part kSharedServices("shared services", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Common::reset(); });

@@ -165,16 +165,6 @@ void GameData::saveStatementLocks()
     defaults->flush();
 }
 
-namespace {
-
-using engine::ProcessState;
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kGameData("game data", Stage::Game, Scope::Process, [] {
-    GameData::reset();
-});
-
-} // namespace
+const engine::ProcessState::Part kGameData("game data", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { GameData::reset(); });

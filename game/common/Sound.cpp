@@ -92,16 +92,6 @@ void Sound::reset()
     pervVolumn = 1.0f;
 }
 
-namespace {
-
-using engine::ProcessState;
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kSoundTable("sound table", Stage::Game, Scope::Process, [] {
-    Sound::reset();
-});
-
-} // namespace
+const engine::ProcessState::Part kSoundTable("sound table", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Sound::reset(); });

@@ -93,16 +93,6 @@ engine::Size StaticData::sizeFromKey(const std::string& key) const
     return engine::sizeFromString(stringFromKey(key));
 }
 
-namespace {
-
-using engine::ProcessState;
-
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kStaticData("static data", Stage::Game, Scope::Process, [] {
-    StaticData::purge();
-});
-
-} // namespace
+const engine::ProcessState::Part kStaticData("static data", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { StaticData::purge(); });

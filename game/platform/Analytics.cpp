@@ -211,15 +211,6 @@ void Analytics::onSubmitCompleted(engine::HttpClient*, engine::HttpResponse* res
 
 } // namespace Tessaly
 
-namespace {
-
-using engine::ProcessState;
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kAnalytics("analytics", Stage::Game, Scope::Process, [] {
-    Tessaly::Analytics::destroyInstanceForTests();
-});
-
-} // namespace
+const engine::ProcessState::Part kAnalytics("analytics", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::Analytics::destroyInstanceForTests(); });

@@ -298,15 +298,6 @@ void LeaderboardHelper::onGetEventProgressCompleted(engine::HttpClient*, engine:
 
 } // namespace Tessaly
 
-namespace {
-
-using engine::ProcessState;
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kLeaderboardHelper("leaderboard helper", Stage::Game, Scope::Process, [] {
-    Tessaly::LeaderboardHelper::destroyInstanceForTests();
-});
-
-} // namespace
+const engine::ProcessState::Part kLeaderboardHelper("leaderboard helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::LeaderboardHelper::destroyInstanceForTests(); });

@@ -145,15 +145,6 @@ void RedeemCodeHelper::onRedeemCompleted(engine::HttpClient*, engine::HttpRespon
 
 } // namespace Tessaly
 
-namespace {
-
-using engine::ProcessState;
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kRedeemCodeHelper("redeem code helper", Stage::Game, Scope::Process, [] {
-    Tessaly::RedeemCodeHelper::destroyInstanceForTests();
-});
-
-} // namespace
+const engine::ProcessState::Part kRedeemCodeHelper("redeem code helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::RedeemCodeHelper::destroyInstanceForTests(); });

@@ -52,15 +52,6 @@ std::string analyticsServiceBase()
 
 } // namespace Tessaly
 
-namespace {
-
-using engine::ProcessState;
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Kept by the device: the runner or a test points the services somewhere.
-const ProcessState::Part kServiceAddresses("service addresses", Stage::Game, Scope::Device, [] {
-    Tessaly::resetServiceSettings();
-});
-
-} // namespace
+const engine::ProcessState::Part kServiceAddresses("service addresses", engine::ProcessState::Game,
+    engine::ProcessState::Device, [] { Tessaly::resetServiceSettings(); });

@@ -308,15 +308,6 @@ void UserProfileHelper::onRegisterGTokenCompleted(engine::HttpClient*, engine::H
 
 } // namespace Tessaly
 
-namespace {
-
-using engine::ProcessState;
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kUserProfileHelper("user profile helper", Stage::Game, Scope::Process, [] {
-    Tessaly::UserProfileHelper::destroyInstanceForTests();
-});
-
-} // namespace
+const engine::ProcessState::Part kUserProfileHelper("user profile helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::UserProfileHelper::destroyInstanceForTests(); });

@@ -151,15 +151,6 @@ void FVCSHelper::onHttpRequestGetShopItemsCompleted(engine::HttpClient*, engine:
     engine::NotificationCenter::getInstance()->postNotification(kGetShopItems, result);
 }
 
-namespace {
-
-using engine::ProcessState;
-using Stage = ProcessState::Stage;
-using Scope = ProcessState::Scope;
-
 // Forgotten with the process.
-const ProcessState::Part kShopItemHelper("shop item helper", Stage::Game, Scope::Process, [] {
-    FVCSHelper::destroyInstanceForTests();
-});
-
-} // namespace
+const engine::ProcessState::Part kShopItemHelper("shop item helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { FVCSHelper::destroyInstanceForTests(); });
