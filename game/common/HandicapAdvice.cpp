@@ -1,6 +1,7 @@
 #include "common/HandicapAdvice.h"
 
 #include "common/ReactionTimes.h"
+#include "common/StoredFields.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
@@ -15,35 +16,12 @@ namespace HandicapAdvice {
 
 namespace {
 
+using StoredFields::readInt;
+using StoredFields::split;
+
 constexpr int kWinningScore = 5;
 // A stored score beyond what a battle can end with is damage.
 constexpr int kScoreLimit = 10;
-
-bool readInt(const std::string& text, int low, int high, int& out)
-{
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < low || value > high) {
-        return false;
-    }
-    out = static_cast<int>(value);
-    return true;
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, separator)) {
-        parts.push_back(part);
-    }
-    return parts;
-}
 
 bool parsePair(const std::string& text, Pair& pair)
 {
