@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-echo "play: checking the packages (scripts/setup.sh)"
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh
 
 echo "play: configuring build/default"
 cmake --preset default >/dev/null
