@@ -255,6 +255,7 @@ std::unique_ptr<JavaHost> JavaHost::start(const Options& options, std::string& w
         "writable=" + options.writable,
         std::string("window=") + (options.window ? "true" : "false"),
         std::string("services=") + (options.services ? "true" : "false"),
+        std::string("verbose=") + (options.verbose ? "true" : "false"),
         "peer=" + options.peer,
         "peer-port=" + std::to_string(options.peerPort),
     };
