@@ -801,7 +801,8 @@ int Runner::runDemo()
     auto* director = engine::Director::getInstance();
     int total = static_cast<int>(std::lround(options_.demoSeconds * 60.0f));
     std::string lastScene;
-    for (int frame = 0; frame < total && !director->isEnded(); ++frame) {
+    int frame = 0;
+    for (; frame < total && !director->isEnded() && !(driver && driver->finished()); ++frame) {
         if (driver) {
             driver->step(*this);
         }
@@ -817,7 +818,10 @@ int Runner::runDemo()
     // A few lines to read; the whole tree and state are there for scripts (dump, gamedata).
     engine::Scene* scene = director->getRunningScene();
     engine::Node* layer = scene != nullptr ? scene->getChildByTag(kMainLayerTag) : nullptr;
-    std::printf("after %.2f s: %s on stage (%d nodes), cocoa %d, writable folder %s\n", total / 60.0,
+    if (driver && !driver->summary().empty()) {
+        std::printf("demo: %s\n", driver->summary().c_str());
+    }
+    std::printf("after %.2f s: %s on stage (%d nodes), cocoa %d, writable folder %s\n", frame / 60.0,
                 layer != nullptr ? Inspector::className(layer).c_str() : (scene != nullptr ? "a scene" : "nothing"),
                 countNodes(scene), GameData::cocoa, engine::FileUtils::getInstance()->getWritablePath().c_str());
     return 0;

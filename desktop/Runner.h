@@ -59,6 +59,10 @@ public:
     virtual void start(Runner& runner) = 0;
     // Before every frame; may queue input or call the runner's input helpers.
     virtual void step(Runner& runner) = 0;
+    // True when the demo has shown what it plays (the demo then ends before its time).
+    virtual bool finished() const { return false; }
+    // How it ended, for the demo's last line ("" to say nothing).
+    virtual std::string summary() const { return std::string(); }
 };
 using DemoDriverFactory = std::function<std::unique_ptr<DemoDriver>()>;
 // Returns true so that a driver can register with a namespace-scope initialiser.

@@ -219,7 +219,9 @@ TEST(RunnerOptions, ChoicesTheRunCannotHonourAreRefused)
 // A DISPLAY left behind with no server is said, and the run goes on headless instead of drawing nowhere.
 TEST(RunnerOptions, ADisplayWithNoServerRunsHeadless)
 {
-    RunResult run = runRunner("--seconds 1 --no-host --no-network", "", "DISPLAY=:97 WAYLAND_DISPLAY=");
+    // SDL tried to open the display: what it keeps for the process is the window test's to suppress too.
+    RunResult run = runRunner("--seconds 1 --no-host --no-network", "",
+                              "DISPLAY=:97 WAYLAND_DISPLAY= LSAN_OPTIONS=suppressions=" + std::string(ZX_WINDOW_LEAKS));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("no window could be opened on the display (DISPLAY=:97"), std::string::npos) << run.err;
     ASSERT_FALSE(run.out.empty());
