@@ -73,7 +73,7 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight, con
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool hasX11 = x11 != nullptr && *x11 != '\0', hasWayland = wayland != nullptr && *wayland != '\0';
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 == hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, !hasWayland ? "x11" : hasX11 ? "x11,wayland" : "wayland");
     // Video stays initialised for the process: shutting it down unloads the GL driver under the allocations
     // it still owns, and a later window would load it all again.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
