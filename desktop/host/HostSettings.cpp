@@ -6,13 +6,13 @@
 
 namespace {
 
-enum class Kind { Text, Choice, Number, Port, Group };
+enum class Kind { Text, Choice, Number, Port, Word };
 
 struct Setting {
     const char* key;  // a key ending in '.' is a prefix: any key under it
     Kind kind;
     const char* choices = "";  // Choice: the values, separated by '|'
-    long least = 0;            // Number: its range
+    long least = 0;            // Number: its range; Word: its length
     long most = 0;
 };
 
@@ -30,7 +30,8 @@ const Setting kSettings[] = {
     {"opener", Kind::Text},
     {"discovery.port", Kind::Port},
     {"discovery.lan", Kind::Choice, "on|off"},
-    {"discovery.group", Kind::Group},
+    {"discovery.group", Kind::Word, "", 1, 32},
+    {"invite.code", Kind::Word, "", 0, 64},  // empty: a runner receiving invitations makes one
 };
 
 std::string trim(const std::string& text)
@@ -82,12 +83,13 @@ std::string checkValue(const Setting& setting, const std::string& key, const std
                          std::to_string(setting.most) + ", not '" + value + "'";
     case Kind::Port:
         return wholeNumber(value, 1, 65535) ? "" : key + " takes a port from 1 to 65535, not '" + value + "'";
-    case Kind::Group: {
-        bool ok = !value.empty() && value.size() <= 32;
+    case Kind::Word: {
+        bool ok = long(value.size()) >= setting.least && long(value.size()) <= setting.most;
         for (char c : value) {
             ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-');
         }
-        return ok ? "" : key + " takes 1 to 32 letters, digits, '.', '_' or '-', not '" + value + "'";
+        return ok ? "" : key + " takes " + std::to_string(setting.least) + " to " + std::to_string(setting.most) +
+                             " letters, digits, '.', '_' or '-', not '" + value + "'";
     }
     }
     return "";
