@@ -27,6 +27,7 @@ const Setting kSettings[] = {
     {"login", Kind::Choice, "local|off"},
     {"ads", Kind::Choice, "overlay|off"},
     {"ad.seconds", Kind::Number, "", 0, 3600},
+    {"interstitials", Kind::Choice, "on|off"},
     {"opener", Kind::Text},
     {"discovery.port", Kind::Port},
     {"discovery.lan", Kind::Choice, "on|off"},

@@ -36,6 +36,7 @@ TEST(HostSettings, ValuesOutsideTheirSetAndUnknownKeysAreRefused)
         {"discovery.lan=", "not ''"},
         {"login=yes", "login takes local/off"},
         {"ads=on", "ads takes overlay/off"},
+        {"interstitials=yes", "interstitials takes on/off"},
         {"ad.seconds=0", ""},
         {"ad.seconds=-1", "ad.seconds takes a whole number"},
         {"ad.seconds=2.5", "whole number"},
