@@ -105,6 +105,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RunnerOptions options;
     SimulatorOptions simulation;
+    std::string simulatorOption;  // the last option given that only the simulator reads
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
             }
             simulation.battles = static_cast<int>(n);
         } else if (arg == "--seed") {
+            simulatorOption = arg;
             char* end = nullptr;
             const char* text = value("a seed");
             const unsigned long long seed = std::strtoull(text, &end, 10);
@@ -176,12 +178,14 @@ int main(int argc, char** argv)
             }
             simulation.seed = static_cast<unsigned long>(seed);
         } else if (arg == "--handicap") {
+            simulatorOption = arg;
             std::string error;
             if (!parseSimulatorHandicap(value("suggested or two delays"), simulation, error)) {
                 std::fprintf(stderr, "zantrix-runner: %s\n", error.c_str());
                 return 2;
             }
         } else if (arg == "--rules" || arg == "--skill") {
+            simulatorOption = arg;
             std::string error;
             const bool ok = arg == "--rules" ? parseSimulatorRules(value("a list"), simulation.rules, error)
                                              : parseSimulatorSkill(value("two numbers"), simulation.skill, error);
@@ -244,6 +248,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zantrix-runner: --scene and --mode choose the first screen of a window or the demo; %s\n",
                      !options.script.empty() ? "a script uses its scene and mode commands"
                                              : "the simulator always plays battles");
+        return 2;
+    }
+    if (!simulatorOption.empty() && simulation.battles == 0) {
+        std::fprintf(stderr, "zantrix-runner: %s sets up the balance simulator; it needs --simulate N\n",
+                     simulatorOption.c_str());
         return 2;
     }
     if (options.network && options.noNetwork) {

@@ -205,6 +205,8 @@ TEST(RunnerOptions, ChoicesTheRunCannotHonourAreRefused)
         {"--headless --script - --scene 2", 2, "a script uses its scene and mode commands"},
         {"--headless --script - --mode practice", 2, "a script uses its scene and mode commands"},
         {"--simulate 1 --scene 2", 2, "the simulator always plays battles"},
+        {"--headless --script - --seed 3", 2, "--seed sets up the balance simulator; it needs --simulate N"},
+        {"--headless --demo --rules 1,2", 2, "--rules sets up the balance simulator"},
         {"--network --no-network --headless --script -", 2, "contradict"},
         {"--headless --demo --seconds 0 --no-host --scene 99", 1, "--scene 99: no scene is registered under that ID"},
     };
