@@ -2,7 +2,7 @@ include(GoogleTest)
 
 # Every test program shares one main, which ends each test as a frame ends (deferred releases run).
 add_library(zx_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/main/TestMain.cpp)
-target_link_libraries(zx_test_main PUBLIC engine_base GTest::gtest)
+target_link_libraries(zx_test_main PUBLIC engine_base engine_net GTest::gtest)
 target_include_directories(zx_test_main PRIVATE ${PROJECT_SOURCE_DIR})
 
 # Helpers shared by test programs of more than one folder live in tests/support and are included as

@@ -37,6 +37,27 @@ void DemoPlayer::start(Runner& runner)
                 GameData::bParctice ? "practice" : (GameData::bMultiplayerMode ? "online" : "local"));
 }
 
+bool DemoPlayer::finished() const
+{
+    return overAt_ >= 0 && frame_ >= overAt_ + 120;
+}
+
+std::string DemoPlayer::summary() const
+{
+    char line[160];
+    if (overAt_ >= 0) {
+        const bool topWins = topScore_ >= 5 || bottomScore_ <= -5;
+        std::snprintf(line, sizeof line, "the %s player won after %.2f s of play, top %d, bottom %d",
+                      topWins ? "top" : "bottom", overAt_ / 60.0, topScore_, bottomScore_);
+    } else if (lastState_ == MainGame::kPlaying) {
+        std::snprintf(line, sizeof line, "no result in the demo's time: the battle stands at top %d, bottom %d",
+                      topScore_, bottomScore_);
+    } else {
+        return std::string();
+    }
+    return line;
+}
+
 MainGame* DemoPlayer::battle() const
 {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -93,6 +114,9 @@ void DemoPlayer::step(Runner& runner)
         static const char* const names[] = {"not started", "choosing characters", "playing", "over"};
         std::printf("%.2f s: battle %s\n", now, state >= 0 && state <= 3 ? names[state] : "?");
         lastState_ = state;
+        if (state == MainGame::kOver && overAt_ < 0) {
+            overAt_ = frame_;
+        }
         if (state == MainGame::kSelecting) {
             shoot(runner, "select");
         }

@@ -13,6 +13,9 @@ class DemoPlayer : public DemoDriver {
 public:
     void start(Runner& runner) override;
     void step(Runner& runner) override;
+    // Two seconds after the result, so the end screen has been seen (and shot).
+    bool finished() const override;
+    std::string summary() const override;
 
     int frame() const { return frame_; }
 
@@ -29,6 +32,7 @@ private:
     int topScore_ = 0;
     int bottomScore_ = 0;
     int lastState_ = -1;
+    int overAt_ = -1;  // the frame the battle ended
     int shots_ = 0;
     bool announcedNoRenderer_ = false;
 };

@@ -6,6 +6,7 @@
 #include "app/SceneManager.h"
 #include "common/Common.h"
 #include "common/GameData.h"
+#include "store/StoreMenu.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Value.h"
@@ -280,14 +281,26 @@ bool Runner::prepare(bool withGL)
     if (!options_.servicesCa.empty()) {
         engine::HttpClient::getInstance()->setCAFile(options_.servicesCa);
     }
-    // A script repeats only if no answer depends on a remote server's timing.
-    if (!options_.script.empty() && !options_.network && options_.services.empty()) {
-        engine::HttpClient::getInstance()->setOffline(true);
-    }
+    // Only a player's window, or a run given --network, reaches the maker's services. Scripts, the demo and
+    // the simulator stay on this machine: a request for another host fails in the next frame without its
+    // name being looked up, so a script repeats and no run of the tests leaves the loopback. Services sent to
+    // a test server on this machine are reached there; one named elsewhere lifts the rule, as --network does.
+    const bool servicesElsewhere =
+        !options_.services.empty() && !engine::HttpClient::isLoopbackUrl("http://" + options_.services);
+    engine::HttpClient::setLoopbackOnly(!reachesServices() && !servicesElsewhere);
     startHost();
 
     // As the host does when it loads the library: the application object first, launch later.
     app_ = std::make_unique<GameApp>();
+    if (options_.scene >= 0 && !GameApp::sceneManager->hasScene(options_.scene)) {
+        std::string ids;
+        for (const auto& entry : GameApp::sceneManager->handlers()) {
+            ids += (ids.empty() ? "" : " ") + std::to_string(entry.first);
+        }
+        std::cerr << "runner: --scene " << options_.scene << ": no scene is registered under that ID (the IDs are "
+                  << ids << ")\n";
+        return false;
+    }
     return true;
 }
 
@@ -303,6 +316,11 @@ bool Runner::launch()
     longestFrame_ = std::max(longestFrame_,
                              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return true;
+}
+
+bool Runner::reachesServices() const
+{
+    return !options_.noNetwork && (options_.network || (options_.script.empty() && !options_.headless));
 }
 
 void Runner::applyChosenSceneAndMode()
@@ -466,7 +484,10 @@ std::string Runner::checkCommand(const Command& c)
         return parseDouble(w[1], d) ? "" : "time needs seconds since the epoch";
     }
     if (name == "tz") {
-        return arity(1, 1);
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        return engine::Clock::isKnownTimeZone(w[1])
+                   ? ""
+                   : "tz: no time zone '" + w[1] + "' in the system's time zone database (is tzdata installed?)";
     }
     if (name == "seed") {
         if (std::string e = arity(1, 1); !e.empty()) return e;
@@ -526,7 +547,10 @@ std::string Runner::checkCommand(const Command& c)
         return parseInt32(w[1], i) ? "" : "scene needs an ID";
     }
     if (name == "balance") {
-        return arity(1, 1);
+        if (std::string e = arity(1, 1); !e.empty()) return e;
+        // The inventory answers 0 for any name; the game keeps one item.
+        return w[1] == StoreMenu::kCurrencyItem ? "" : "balance: the game has no item '" + w[1] + "' (its one item is " +
+                                                         StoreMenu::kCurrencyItem + ")";
     }
     if (name == "longest-frame") {
         return arity(0, 0);
@@ -553,7 +577,9 @@ std::string Runner::execute(const Command& c, std::string& output)
         parseDouble(w[1], epoch);
         engine::Clock::setFixed(epoch);
     } else if (name == "tz") {
-        engine::Clock::setTimeZone(w[1]);
+        if (!engine::Clock::setTimeZone(w[1])) {
+            return "tz: the time zone " + w[1] + " could not be set";
+        }
     } else if (name == "seed") {
         long long seed = 0;
         parseLong(w[1], seed);
@@ -775,7 +801,8 @@ int Runner::runDemo()
     auto* director = engine::Director::getInstance();
     int total = static_cast<int>(std::lround(options_.demoSeconds * 60.0f));
     std::string lastScene;
-    for (int frame = 0; frame < total && !director->isEnded(); ++frame) {
+    int frame = 0;
+    for (; frame < total && !director->isEnded() && !(driver && driver->finished()); ++frame) {
         if (driver) {
             driver->step(*this);
         }
@@ -791,7 +818,10 @@ int Runner::runDemo()
     // A few lines to read; the whole tree and state are there for scripts (dump, gamedata).
     engine::Scene* scene = director->getRunningScene();
     engine::Node* layer = scene != nullptr ? scene->getChildByTag(kMainLayerTag) : nullptr;
-    std::printf("after %.2f s: %s on stage (%d nodes), cocoa %d, writable folder %s\n", total / 60.0,
+    if (driver && !driver->summary().empty()) {
+        std::printf("demo: %s\n", driver->summary().c_str());
+    }
+    std::printf("after %.2f s: %s on stage (%d nodes), cocoa %d, writable folder %s\n", frame / 60.0,
                 layer != nullptr ? Inspector::className(layer).c_str() : (scene != nullptr ? "a scene" : "nothing"),
                 countNodes(scene), GameData::cocoa, engine::FileUtils::getInstance()->getWritablePath().c_str());
     return 0;

@@ -35,11 +35,13 @@ struct RunnerOptions {
     bool simulate = false;     // a balance simulation: like a script, fresh saved state and a fixed clock
     // The desktop host (a Java VM with the host classes): its settings and online play.
     bool noHost = false;
-    bool network = false;        // automation: the maker's services may be reached
+    bool network = false;        // a headless run (script, demo) may reach the maker's services
+    bool noNetwork = false;      // a window stays off them too: nothing leaves the loopback
     // ADDRESS:PORT that every service of the maker is sent to (a local test server; "" the build's hosts),
     // and a certificate authority trusted for its HTTPS ("" the system's).
     std::string services;
     std::string servicesCa;
+    bool verbose = false;        // debug lines on standard error (the game's and the host's)
     std::string hostClasses;     // "" the classes built with the runner
     std::string peer;            // HOST:PORT that the invite button invites
     int peerPort = 0;            // port on which invitations are received (0: none)
@@ -57,6 +59,10 @@ public:
     virtual void start(Runner& runner) = 0;
     // Before every frame; may queue input or call the runner's input helpers.
     virtual void step(Runner& runner) = 0;
+    // True when the demo has shown what it plays (the demo then ends before its time).
+    virtual bool finished() const { return false; }
+    // How it ended, for the demo's last line ("" to say nothing).
+    virtual std::string summary() const { return std::string(); }
 };
 using DemoDriverFactory = std::function<std::unique_ptr<DemoDriver>()>;
 // Returns true so that a driver can register with a namespace-scope initialiser.
@@ -113,6 +119,8 @@ public:
     // mode practice|local|online as the menus set it; false for another word.
     static bool applyMode(const std::string& mode);
     const RunnerOptions& options() const { return options_; }
+    // The maker's services are reached in a window or with --network; every other run stays on the loopback.
+    bool reachesServices() const;
     bool hasRenderer() const { return renderer_ != nullptr; }
     JavaHost* host() const { return host_.get(); }
 

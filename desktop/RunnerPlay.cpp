@@ -104,11 +104,12 @@ void Runner::startHost()
 #endif
     host.writable = engine::FileUtils::getInstance()->getWritablePath();
     host.window = options_.script.empty() && !options_.headless;
-    host.services = options_.script.empty() || options_.network;
+    host.services = reachesServices();
+    host.verbose = options_.verbose;
     host.peer = options_.peer;
     host.peerPort = options_.peerPort;
-    // A script stays on this machine unless it asks for the network; its own settings still win.
-    if (!options_.script.empty() && !options_.network) {
+    // A run off the services stays on this machine, quick play too; its own settings still win.
+    if (!reachesServices()) {
         host.settings.push_back("discovery.lan=off");
     }
     host.settings.insert(host.settings.end(), options_.hostSettings.begin(), options_.hostSettings.end());

@@ -68,7 +68,11 @@ int Runner::runWindow()
     std::unique_ptr<engine::Window> window = engine::Window::create(
         std::string("Zantrix   ") + PlayerKeys::summary(), options_.frameWidth, options_.frameHeight);
     if (!window) {
-        std::fprintf(stderr, "zantrix-runner: no window could be opened; running headless\n");
+        // Most often a DISPLAY left behind by a session that has gone: no server answers there.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr, "zantrix-runner: no window could be opened on the display (DISPLAY=%s, WAYLAND_DISPLAY=%s); "
+                     "running headless\n", x11 ? x11 : "", wayland ? wayland : "");
         options_.headless = true;
         return runDemo();
     }

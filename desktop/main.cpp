@@ -1,6 +1,8 @@
 // zantrix-runner: plays the game on the desktop, or runs an automation script against it.
 #include "Runner.h"
 #include "Simulator.h"
+#include "host/HostSettings.h"
+#include "engine/base/Log.h"
 
 #include <cctype>
 #include <cstdio>
@@ -41,11 +43,13 @@ void usage(FILE* out)
                  "  --peer HOST:PORT    the runner that the invite button invites\n"
                  "  --peer-port PORT    receive invitations on this port\n"
                  "  --host-setting K=V  a desktop host setting (see desktop/host/java/zxhost/host.properties)\n"
-                 "  --network           automation: let the game reach the maker's services\n"
+                 "  --network           headless (script, demo): let the game reach the maker's services\n"
+                 "  --no-network        in a window too, reach nothing past this machine\n"
                  "  --services A:PORT   send every service of the maker to A:PORT (HTTPS to PORT + 1), as a\n"
                  "                      local test server; automation then reaches it\n"
                  "  --services-ca FILE  trust this certificate authority for those services\n"
-                 "  --no-host           no desktop host: every host call is skipped\n");
+                 "  --no-host           no desktop host: every host call is skipped\n"
+                 "  --verbose           also the debug lines of the game and the host on standard error\n");
 }
 
 bool parsePort(const char* text, int& port)
@@ -97,8 +101,11 @@ int main(int argc, char** argv)
     // first large free and then keeps up to twice that freed at the top of its heap: some 20 MB at the menu.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // Each line as it happens, also into a pipe (play.sh, a test reading along), in order with standard error.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RunnerOptions options;
     SimulatorOptions simulation;
+    std::string simulatorOption;  // the last option given that only the simulator reads
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -161,6 +168,7 @@ int main(int argc, char** argv)
             }
             simulation.battles = static_cast<int>(n);
         } else if (arg == "--seed") {
+            simulatorOption = arg;
             char* end = nullptr;
             const char* text = value("a seed");
             const unsigned long long seed = std::strtoull(text, &end, 10);
@@ -170,12 +178,14 @@ int main(int argc, char** argv)
             }
             simulation.seed = static_cast<unsigned long>(seed);
         } else if (arg == "--handicap") {
+            simulatorOption = arg;
             std::string error;
             if (!parseSimulatorHandicap(value("suggested or two delays"), simulation, error)) {
                 std::fprintf(stderr, "zantrix-runner: %s\n", error.c_str());
                 return 2;
             }
         } else if (arg == "--rules" || arg == "--skill") {
+            simulatorOption = arg;
             std::string error;
             const bool ok = arg == "--rules" ? parseSimulatorRules(value("a list"), simulation.rules, error)
                                              : parseSimulatorSkill(value("two numbers"), simulation.skill, error);
@@ -196,8 +206,8 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--host-setting") {
             std::string setting = value("KEY=VALUE");
-            if (setting.find('=') == std::string::npos || setting.front() == '=') {
-                std::fprintf(stderr, "zantrix-runner: --host-setting needs KEY=VALUE\n");
+            if (std::string error = checkHostSetting(setting); !error.empty()) {
+                std::fprintf(stderr, "zantrix-runner: --host-setting %s: %s\n", setting.c_str(), error.c_str());
                 return 2;
             }
             options.hostSettings.push_back(setting);
@@ -215,8 +225,12 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--services-ca") {
             options.servicesCa = value("a file");
+        } else if (arg == "--no-network") {
+            options.noNetwork = true;
         } else if (arg == "--no-host") {
             options.noHost = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
@@ -225,6 +239,25 @@ int main(int argc, char** argv)
             usage(stderr);
             return 2;
         }
+    }
+
+    engine::setDebugLines(options.verbose);
+
+    // Options that the chosen kind of run would leave unused are refused rather than ignored.
+    if ((options.scene >= 0 || !options.mode.empty()) && (!options.script.empty() || simulation.battles > 0)) {
+        std::fprintf(stderr, "zantrix-runner: --scene and --mode choose the first screen of a window or the demo; %s\n",
+                     !options.script.empty() ? "a script uses its scene and mode commands"
+                                             : "the simulator always plays battles");
+        return 2;
+    }
+    if (!simulatorOption.empty() && simulation.battles == 0) {
+        std::fprintf(stderr, "zantrix-runner: %s sets up the balance simulator; it needs --simulate N\n",
+                     simulatorOption.c_str());
+        return 2;
+    }
+    if (options.network && options.noNetwork) {
+        std::fprintf(stderr, "zantrix-runner: --network and --no-network contradict each other\n");
+        return 2;
     }
 
     if (simulation.battles > 0) {

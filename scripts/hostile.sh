@@ -38,7 +38,7 @@ for c in "${cases[@]}"; do
 done
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target zantrix-runner zx-hostile-server -j "${HOSTILE_BUILD_JOBS:-4}" | tail -1
+cmake --build --preset default --target zantrix-runner zx-hostile-server -j "${HOSTILE_BUILD_JOBS:-4}"
 runner=build/default/desktop/zantrix-runner
 server=build/default/tests/hostile/zx-hostile-server
 

@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-echo "play: checking the packages (scripts/setup.sh)"
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh
 
 echo "play: configuring build/default"
 cmake --preset default >/dev/null
@@ -24,8 +23,10 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$runner" "$@"
 fi
 
-# The demo plays a whole practice battle and writes a few screenshots of it, into a folder of its own: the
-# player's saved game is left alone.
+# The demo plays a practice battle and writes a few screenshots of it, into a folder of its own: the player's
+# saved game is left alone. Its clock is the game's, not the wall's: a minute of play takes a few seconds here;
+# most battles end within two minutes.
 demo=$(mktemp -d "${TMPDIR:-/tmp}/zantrix-demo.XXXXXX")
-echo "play: no display, so a 90 s headless demo; its files go to $demo"
-exec "$runner" --headless --demo --draw --seconds 90 --writable "$demo" "$@"
+echo "play: no display, so a headless demo: a practice battle of up to 180 s of game time, played as fast as"
+echo "play: this machine goes, ending two seconds after its result; its screenshots go to $demo"
+exec "$runner" --headless --demo --draw --seconds 180 --writable "$demo" "$@"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs every system package the project builds, runs and tests with.
+# Installs the system packages the project builds, runs and tests with, from Debian's archive.
 # Idempotent: safe to run on a fresh machine and again on a prepared one.
 # Usage: scripts/setup.sh [SET]
-#   (none)      what the native builds and their tests need
+#   (none)      what the native builds and their tests need, and what the game needs at run time
 #   cross       also the ARM cross builds (presets arm64, armhf and their -host forms) and what runs their
 #               tests under emulation
 #   cross-host  only what the ARM host libraries need (presets arm64-host, armhf-host)
+# Prints one line naming the packages it installs (or that all are present); when apt fails, says which step
+# failed and shows apt's output. Exits non-zero on any failure.
 set -euo pipefail
 
 set_name=${1:-}
@@ -39,6 +41,8 @@ packages=(
   libcpp-httplib-dev
   # a real window without a display
   xvfb xauth
+  # run time: the clock's named time zones; awk for the scripts
+  tzdata mawk
 )
 
 # The ARM cross builds: Debian's cross compilers, and the target's libraries from multiarch packages
@@ -70,11 +74,15 @@ if [ -n "$set_name" ]; then
   done
 fi
 
-SUDO=""
+# Root, or sudo when there is one; otherwise the user is told what needs it.
+sudo=()
 as_root() {
-  if [ "$(id -u)" -ne 0 ] && [ -z "$SUDO" ]; then
-    command -v sudo >/dev/null || { echo "setup: run as root (or install sudo) to $1" >&2; exit 1; }
-    SUDO="sudo"
+  if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "setup: $1 needs root; run scripts/setup.sh as root or install sudo" >&2
+      exit 1
+    fi
+    sudo=(sudo)
   fi
 }
 
@@ -83,26 +91,59 @@ if [ -n "$set_name" ]; then
   known=" $(dpkg --print-foreign-architectures | tr '\n' ' ') "
   for arch in "${cross_architectures[@]}"; do
     if [[ "$known" != *" $arch "* ]]; then
-      as_root "add the $arch architecture"
-      $SUDO dpkg --add-architecture "$arch"
+      as_root "adding the $arch architecture"
+      "${sudo[@]}" dpkg --add-architecture "$arch"
     fi
   done
 fi
 
-# One query for all packages: those not reported as installed are missing. A multiarch package of another
-# architecture is named <name>:<arch> by dpkg, one of this machine's by its name alone (or <name>:<native>).
-native=$(dpkg --print-architecture)
-installed=$(dpkg-query -W -f='${binary:Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
-  awk '/install ok installed/ {print $1}' | sed "s/:$native\$//" || true)
+# A package counts as present only when dpkg has it fully installed (not just its configuration left behind).
+# One query per package: dpkg-query fails for a name it has never seen, and an architecture-qualified name
+# (name:arch) is answered for that architecture alone.
 missing=()
 for p in "${packages[@]}"; do
-  grep -qxF "$p" <<<"$installed" || missing+=("$p")
+  status=$(dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null || true)
+  grep -qx installed <<<"$status" || missing+=("$p")
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root "install: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages present"
+  exit 0
 fi
-echo "setup: all packages present"
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+as_root "installing packages"
+
+log=$(mktemp "${TMPDIR:-/tmp}/zx-setup.XXXXXX")
+trap 'rm -f "$log"' EXIT
+
+# Runs one apt step with its output in the log; on a terminal one line shows how far it is. On failure, says
+# which step failed and shows what apt said.
+apt_step() {
+  local what=$1 rc=0
+  shift
+  if [ -t 1 ]; then
+    # apt writes its progress as "dlstatus:..." and "pmstatus:PACKAGE:PERCENT:..." lines on the status fd.
+    { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o APT::Status-Fd=3 "$@" 3>&1 >>"$log" 2>&1 ||
+        echo "exit:$?"; } |
+      while IFS=: read -r kind field percent _; do
+        case "$kind" in
+          dlstatus) printf '\rsetup: %s: downloading %3.0f%%' "$what" "$percent" 2>/dev/null ;;
+          pmstatus) printf '\rsetup: %s: installing  %3.0f%%' "$what" "$percent" 2>/dev/null ;;
+          exit) exit "$field" ;;
+        esac
+      done || rc=$?
+    printf '\r\033[K'
+  else
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$log" 2>&1 || rc=$?
+  fi
+  if [ "$rc" -ne 0 ]; then
+    echo "setup: apt-get $what failed (exit $rc); apt said:" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+}
+
+start=$SECONDS
+apt_step update -q update
+apt_step install -q -y --no-install-recommends install "${missing[@]}"
+echo "setup: installed ${#missing[@]} packages in $((SECONDS - start)) s"

@@ -7,8 +7,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 kills=${1:-1000}
 preset=${2:-default}
+[[ $kills =~ ^[1-9][0-9]{0,6}$ ]] || { echo "soak-kill: KILLS must be a whole number from 1, not '$kills'" >&2; exit 2; }
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "${SOAK_BUILD_JOBS:-6}" --target engine_io_tests | tail -1
+cmake --build --preset "$preset" -j "${SOAK_BUILD_JOBS:-4}" --target engine_io_tests
 start=$(date +%s)
-ZX_KILLS=$kills "build/$preset/tests/engine/io/engine_io_tests" --gtest_filter='KillDuringWriteTest.*'
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ZX_KILLS=$kills "build/$preset/tests/engine/io/engine_io_tests" --gtest_filter='KillDuringWriteTest.*' | tee "$log"
+# Both stores must have taken the kills asked for: a count the test did not read would soak far less.
+done_stores=$(grep -c "^\[ info \] $kills kills" "$log" || true)
+if [ "$done_stores" -ne 2 ]; then
+  echo "soak-kill: expected two stores killed $kills times each, the test reported $done_stores" >&2
+  exit 1
+fi
 echo "soak-kill: $kills kills per store, $(( $(date +%s) - start )) s"

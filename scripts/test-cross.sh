@@ -23,10 +23,10 @@ jobs=${JOBS:-$(nproc)}
 start=$SECONDS
 
 if [[ "$preset" == *-host ]]; then
-  bash scripts/setup.sh cross-host >/dev/null
+  bash scripts/setup.sh cross-host
   tools=(zx-resgen-embedded)
 else
-  bash scripts/setup.sh cross >/dev/null
+  bash scripts/setup.sh cross
   tools=(zx-resgen-embedded zx-resgen)
 fi
 

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(default asan fuzz arm64 armhf)

@@ -43,7 +43,10 @@ extern "C" const char* __asan_default_options()
 // The leak check's tracer crashed at exit on the VM: the VM library is opened at run time, and the checker's
 // record of its thread-local blocks is garbage. Thread-local storage is not scanned, so the check runs (the
 // runner's own leaks, the window's included, are caught), and what only that storage holds (glib's
-// per-thread data, the loader's list of opened libraries) is not a leak either.
+// per-thread data) is not a leak either. Nor is what the dynamic loader allocates (its list of the libraries
+// opened at run time, their thread-local blocks): the checker itself leaves those out, but only while it
+// scans thread-local storage. All are matched by module, which needs no debug symbols of the system's
+// libraries; the price is that a leak made by a constructor run from the loader is not reported here.
 extern "C" const char* __lsan_default_options()
 {
     return "use_tls=0";
@@ -51,7 +54,7 @@ extern "C" const char* __lsan_default_options()
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libnio.so\nleak:libnet.so\nleak:libzip.so\n"
-           "leak:libglib-2.0.so\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n";
+           "leak:libglib-2.0.so\nleak:ld-linux\n";
 }
 
 namespace {
@@ -255,6 +258,7 @@ std::unique_ptr<JavaHost> JavaHost::start(const Options& options, std::string& w
         "writable=" + options.writable,
         std::string("window=") + (options.window ? "true" : "false"),
         std::string("services=") + (options.services ? "true" : "false"),
+        std::string("verbose=") + (options.verbose ? "true" : "false"),
         "peer=" + options.peer,
         "peer-port=" + std::to_string(options.peerPort),
     };

@@ -18,6 +18,7 @@ public:
         std::string writable;
         bool window = false;
         bool services = false;               // the maker's services may be reached
+        bool verbose = false;                // the host's debug lines too (what analytics would record)
         std::string peer;                    // HOST:PORT invited by the invite button
         int peerPort = 0;                    // invitations are received here (0: none)
         std::vector<std::string> settings;   // KEY=VALUE overrides of the host's settings

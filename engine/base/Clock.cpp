@@ -1,10 +1,14 @@
 #include "engine/base/Clock.h"
 #include "engine/base/ProcessState.h"
 
+#include "engine/base/Log.h"
+
 #include <sys/time.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace engine {
@@ -94,10 +98,30 @@ bool Clock::isFixed()
     return g_fixed;
 }
 
-void Clock::setTimeZone(const std::string& zone)
+bool Clock::isKnownTimeZone(const std::string& zone)
 {
+    if (zone == "UTC" || zone == "GMT") {
+        return true;  // the C library knows these without the database
+    }
+    if (zone.empty() || zone[0] == '/' || zone.find("..") != std::string::npos) {
+        return false;
+    }
+    const char* dir = std::getenv("TZDIR");
+    const std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + zone;
+    char magic[4] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(magic, sizeof magic) && std::memcmp(magic, "TZif", sizeof magic) == 0;
+}
+
+bool Clock::setTimeZone(const std::string& zone)
+{
+    if (!isKnownTimeZone(zone)) {
+        log("Failed to set time zone '%s': the system's time zone database has no such zone.", zone.c_str());
+        return false;
+    }
     setenv("TZ", zone.c_str(), 1);
     tzset();
+    return true;
 }
 
 const ProcessState::Part kClock("clock", ProcessState::Services, ProcessState::Device,

@@ -27,8 +27,12 @@ public:
     static void useSystem();
     static bool isFixed();
 
-    // An IANA name such as "Asia/Jakarta" or "UTC"; applied to the whole process.
-    static void setTimeZone(const std::string& zone);
+    // An IANA name such as "Asia/Jakarta" or "UTC", applied to the whole process. False (logged, the zone
+    // unchanged) for a name the system's time zone database does not hold: the C library would silently
+    // read it as UTC.
+    static bool setTimeZone(const std::string& zone);
+    // "UTC" and "GMT", or a zone file of the database (TZDIR, else /usr/share/zoneinfo).
+    static bool isKnownTimeZone(const std::string& zone);
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -45,6 +46,32 @@ void log(const char* format, ...)
     } else {
         writePlatformLog(line);
     }
+}
+
+namespace {
+std::atomic<bool> g_debugLines{true};
+} // namespace
+
+void logDebug(const char* format, ...)
+{
+    if (!g_debugLines) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::vector<char> buf(static_cast<size_t>(needed > 0 ? needed : 0) + 1);
+    std::vsnprintf(buf.data(), buf.size(), format, args);
+    va_end(args);
+    log("%s", buf.data());
+}
+
+void setDebugLines(bool on)
+{
+    g_debugLines = on;
 }
 
 void setLogSink(LogSink s)

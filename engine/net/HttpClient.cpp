@@ -6,10 +6,14 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 
 namespace engine {
 
@@ -51,6 +55,8 @@ struct HttpClient::Transfer {
 };
 
 namespace {
+
+std::atomic<bool> g_loopbackOnly{false};
 
 size_t appendAnswer(char* data, size_t size, size_t count, void* userdata)
 {
@@ -147,6 +153,7 @@ bool configureEasy(HttpClient::Transfer& t)
     o.verifyPeer = true;
     o.verifyHost = 2;
     o.caFile = t.caFile;
+    o.noProxy = HttpClient::isLoopbackUrl(t.url);
 
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
@@ -170,6 +177,7 @@ bool configureEasy(HttpClient::Transfer& t)
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, o.verifyHost);
     if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
+    if (o.noProxy) curl_easy_setopt(e, CURLOPT_PROXY, "");
     if (t.post) {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.body.size()));
@@ -232,6 +240,31 @@ std::string HttpClient::addressForLog(const std::string& url)
     return url.substr(0, url.find_first_of("?#"));
 }
 
+void HttpClient::setLoopbackOnly(bool only) { g_loopbackOnly = only; }
+bool HttpClient::isLoopbackOnly() { return g_loopbackOnly; }
+
+bool HttpClient::isLoopbackUrl(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    const size_t begin = scheme + 3;
+    std::string authority = url.substr(begin, url.find_first_of("/?#", begin) - begin);
+    authority.erase(0, authority.rfind('@') + 1);  // user information, if any
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(1, close - 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (host == "localhost") return true;
+    unsigned char address[16];
+    if (inet_pton(AF_INET, host.c_str(), address) == 1) return address[0] == 127;
+    return inet_pton(AF_INET6, host.c_str(), address) == 1 && std::memcmp(address, &in6addr_loopback, 16) == 0;
+}
+
 void HttpClient::setCAFile(const std::string& path) { caFile_ = path; }
 std::string HttpClient::getCAFile() const { return caFile_; }
 size_t HttpClient::pendingCount() const { return pending_; }
@@ -256,9 +289,9 @@ void HttpClient::send(HttpRequest* request)
     transfer->caFile = caFile_;
     transfer->observer = optionsObserver_;
 
-    if (offline_) {
+    if (offline_ || (g_loopbackOnly && !isLoopbackUrl(transfer->url))) {
         transfer->result = CURLE_COULDNT_CONNECT;
-        transfer->error = "the network is off for this run";
+        transfer->error = offline_ ? "the network is off for this run" : "this run reaches only the loopback";
         deliver(transfer);
         return;
     }

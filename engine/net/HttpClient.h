@@ -57,6 +57,13 @@ public:
     // completion comes with the next delivery of finished work, so runs that must repeat never wait on it.
     void setOffline(bool offline) { offline_ = offline; }
     bool isOffline() const { return offline_; }
+    // Loopback only, for processes that must stay on this machine (tests, tools, scripted runs): a request
+    // for any host but a loopback address or "localhost" fails as unreachable when it is sent, before its
+    // name is looked up, and completes like an offline one. Process-wide, any thread; resetForTests keeps it.
+    static void setLoopbackOnly(bool only);
+    static bool isLoopbackOnly();
+    // True when the URL's host is 127.0.0.0/8, ::1 or "localhost" (no name look-up: literal addresses only).
+    static bool isLoopbackUrl(const std::string& url);
 
     // The libcurl settings one transfer was started with, as applied (read time-out = low-speed time).
     struct AppliedOptions {
@@ -70,6 +77,7 @@ public:
         bool verifyPeer = false;
         long verifyHost = 0;
         std::string caFile;
+        bool noProxy = false;  // a loopback address is never sent through a proxy from the environment
     };
     using OptionsObserver = std::function<void(const AppliedOptions&)>;
     // Diagnostics: called on the worker thread as each transfer starts, for requests sent while it is set.

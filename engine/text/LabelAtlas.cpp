@@ -124,7 +124,12 @@ LabelAtlas::Slot LabelAtlas::place(const unsigned char* rgba, int width, int hei
 
 void LabelAtlas::release(Slot& slot)
 {
-    if (!slot.page) return;
+    // A slot of a context that has gone names a page that may have been let go, whose address a page of the
+    // new context may have taken since: it is only forgotten, never matched against the pages.
+    if (!slot.page || slot.generation != GLContext::generation()) {
+        slot = Slot{};
+        return;
+    }
     for (size_t p = 0; p < pages_.size(); ++p) {
         Page& page = pages_[p];
         if (page.texture.get() != slot.page) continue;

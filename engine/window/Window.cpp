@@ -12,6 +12,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 
@@ -67,6 +68,12 @@ bool Window::init(const std::string& title, int frameWidth, int frameHeight, con
     // Mouse and touch stay apart: each reaches the director once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // A window is one on a display server: without one SDL would fall back to a driver that draws nowhere and
+    // the player would see nothing. SDL_VIDEODRIVER in the environment still chooses any driver.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && *x11 != '\0', hasWayland = wayland != nullptr && *wayland != '\0';
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, !hasWayland ? "x11" : hasX11 ? "x11,wayland" : "wayland");
     // Video stays initialised for the process: shutting it down unloads the GL driver under the allocations
     // it still owns, and a later window would load it all again.
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

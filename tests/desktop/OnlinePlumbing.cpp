@@ -29,9 +29,10 @@ namespace online {
 
 namespace {
 
+// One per thread: the load test draws ports and ids from several at once.
 std::mt19937& random()
 {
-    static std::mt19937 generator(std::random_device{}());
+    static thread_local std::mt19937 generator(std::random_device{}());
     return generator;
 }
 

@@ -10,6 +10,15 @@
 
 namespace online {
 
+// Whether a runner's resident memory says what it holds. Under the race detector it also holds the detector's
+// shadow of every byte the VM's copies touch, which grows with the traffic: memory is judged in the other
+// builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryIsJudged = false;
+#else
+constexpr bool kResidentMemoryIsJudged = true;
+#endif
+
 using Clock = std::chrono::steady_clock;
 
 // A port for a runner to bind (type: SOCK_STREAM or SOCK_DGRAM): free now, and below the range the system

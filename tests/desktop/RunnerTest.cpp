@@ -20,17 +20,17 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the runner headless with the script on standard input (and the options given).
-RunResult runScript(const std::string& script, const std::string& options = "")
+// Runs the runner with these arguments (and environment assignments before it), the text on standard input.
+RunResult runRunner(const std::string& arguments, const std::string& input = "", const std::string& environment = "")
 {
     char dir[] = "/tmp/zx-runner-test-XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
     const std::string folder = dir;
     {
-        std::ofstream(folder + "/script.txt") << script;
+        std::ofstream(folder + "/script.txt") << input;
     }
-    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless " + options + " --script - < " +
-                                folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
+    const std::string command = environment + " " + std::string(ZX_RUNNER_PATH) + " " + arguments + " < " + folder +
+                                "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
     RunResult run;
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -43,6 +43,12 @@ RunResult runScript(const std::string& script, const std::string& options = "")
     run.err = err.str();
     std::filesystem::remove_all(folder);
     return run;
+}
+
+// Runs the runner headless with the script on standard input (and the options given).
+RunResult runScript(const std::string& script, const std::string& options = "")
+{
+    return runRunner("--headless " + options + " --script -", script);
 }
 
 rapidjson::Document parse(const std::string& line)
@@ -171,6 +177,9 @@ TEST(RunnerScript, MistakesAreReportedWithTheirLine)
         {"key left\n", "line 1:"},
         {"launch\nlaunch\n", "line 2:"},
         {"launch\nscene 99\n", "line 2:"},
+        // The C library would read an unknown zone as UTC, and the inventory answers 0 for any name.
+        {"launch\ntz Not/AZone\n", "line 2: tz: no time zone 'Not/AZone'"},
+        {"launch\nbalance gold\n", "line 2: balance: the game has no item 'gold'"},
     };
     for (const Case& c : cases) {
         RunResult run = runScript(c.script);
@@ -180,6 +189,85 @@ TEST(RunnerScript, MistakesAreReportedWithTheirLine)
     // A malformed line stops the script before anything runs.
     RunResult run = runScript("launch\ndump\nbogus\n");
     EXPECT_TRUE(run.out.empty());
+}
+
+// What a run would otherwise ignore or quietly replace is refused before it starts, saying why.
+TEST(RunnerOptions, ChoicesTheRunCannotHonourAreRefused)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--host-setting discovery.lan=OFF --headless --script -", 2, "discovery.lan takes on/off, not 'OFF'"},
+        {"--host-setting no.such=1 --headless --script -", 2, "no setting 'no.such'"},
+        {"--headless --script - --scene 2", 2, "a script uses its scene and mode commands"},
+        {"--headless --script - --mode practice", 2, "a script uses its scene and mode commands"},
+        {"--simulate 1 --scene 2", 2, "the simulator always plays battles"},
+        {"--headless --script - --seed 3", 2, "--seed sets up the balance simulator; it needs --simulate N"},
+        {"--headless --demo --rules 1,2", 2, "--rules sets up the balance simulator"},
+        {"--network --no-network --headless --script -", 2, "contradict"},
+        {"--headless --demo --seconds 0 --no-host --scene 99", 1, "--scene 99: no scene is registered under that ID"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = runRunner(c.arguments, "launch\n");
+        EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << " -> " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.arguments;
+    }
+}
+
+// A DISPLAY left behind with no server is said, and the run goes on headless instead of drawing nowhere.
+TEST(RunnerOptions, ADisplayWithNoServerRunsHeadless)
+{
+    // SDL tried to open the display: what it keeps for the process is the window test's to suppress too.
+    RunResult run = runRunner("--seconds 1 --no-host --no-network", "",
+                              "DISPLAY=:97 WAYLAND_DISPLAY= LSAN_OPTIONS=suppressions=" + std::string(ZX_WINDOW_LEAKS));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("no window could be opened on the display (DISPLAY=:97"), std::string::npos) << run.err;
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.back().rfind("after 1.00 s:", 0), 0u) << run.out.back();
+}
+
+// The names a run looked up, with the resolver guard preloaded into it (it refuses them all, so none leaves
+// the machine). The sanitizer runtime accepts a library loaded before it.
+std::vector<std::string> lookupsOf(const std::string& arguments, const std::string& script)
+{
+    char dir[] = "/tmp/zx-lookups-XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string log = std::string(dir) + "/lookups";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    RunResult run = runRunner(arguments, script,
+                              "LD_PRELOAD=" + std::string(ZX_LOOKUP_GUARD) + " ZX_LOOKUP_LOG=" + log +
+                                  " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    std::vector<std::string> names;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        names.push_back(line);
+    }
+    std::filesystem::remove_all(dir);
+    return names;
+}
+
+// Scripts and the demo never look a name up: the start's service requests (the event list, the user's
+// registration, analytics) fail at once. With --network the same script does ask for the maker's hosts,
+// which shows the guard sees the run's look-ups.
+TEST(RunnerOptions, OnlyANetworkRunLooksNamesUp)
+{
+    const std::string start = "time 1798020000\ntz UTC\nlaunch\nseconds 12\nscene 4\nseconds 3\nscene 11\nseconds 3\n";
+    EXPECT_EQ(lookupsOf("--headless --script -", start), std::vector<std::string>{});
+    // The demo from the splash on, through the loading and event screens to the main menu.
+    char dir[] = "/tmp/zx-demo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    EXPECT_EQ(lookupsOf("--headless --demo --seconds 20 --scene 1 --writable " + std::string(dir), ""),
+              std::vector<std::string>{});
+    std::filesystem::remove_all(dir);
+    // Wall time for the requests' look-ups on the worker: real pace, a few seconds.
+    const std::vector<std::string> network = lookupsOf(
+        "--headless --network --host-setting discovery.lan=off --script -", "pace real\n" + start);
+    EXPECT_FALSE(network.empty());
 }
 
 TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
@@ -388,7 +476,7 @@ TEST(RunnerWindow, OpensOnAVirtualDisplayAndClosesByItself)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string folder = dir;
     const std::string command = "LSAN_OPTIONS=suppressions=" + std::string(ZX_WINDOW_LEAKS) + " xvfb-run -a " +
-                                std::string(ZX_RUNNER_PATH) + " --seconds 1 --scene 0 --writable " +
+                                std::string(ZX_RUNNER_PATH) + " --seconds 1 --scene 0 --no-network --writable " +
                                 folder + "/save > " + folder + "/out.txt 2> " + folder + "/err.txt";
     const int raw = std::system(command.c_str());
     std::stringstream err;

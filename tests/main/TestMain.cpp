@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/net/HttpClient.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ class DrainPoolAfterEachTest : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // No test reaches past this machine, not even to look a name up: the services they talk to are local
+    // servers, and a request meant for the maker's hosts fails at once.
+    engine::HttpClient::setLoopbackOnly(true);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainPoolAfterEachTest);
     return RUN_ALL_TESTS();
 }

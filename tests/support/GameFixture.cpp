@@ -73,7 +73,7 @@ void GameFixture::makeUserDefaultsUnwritable()
 
 void GameFixture::setTime(double epochSeconds, const std::string& zone)
 {
-    engine::Clock::setTimeZone(zone);
+    EXPECT_TRUE(engine::Clock::setTimeZone(zone)) << zone;
     engine::Clock::setFixed(epochSeconds);
 }
 

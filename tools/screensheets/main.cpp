@@ -243,6 +243,8 @@ bool parseShape(const std::string& text, int& w, int& h)
 
 int main(int argc, char** argv)
 {
+    // A picture tool never reaches past this machine: the game's service requests fail at once.
+    engine::HttpClient::setLoopbackOnly(true);
     bool verbose = false, each = false;
     std::string outdir, shape;
     std::vector<std::string> shapes;

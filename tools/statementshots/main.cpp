@@ -293,6 +293,8 @@ Result shootStatement(HeadlessGame& host, int n, const std::string& outdir, floa
 
 int main(int argc, char** argv)
 {
+    // A picture tool never reaches past this machine: the game's service requests fail at once.
+    engine::HttpClient::setLoopbackOnly(true);
     // --at SECONDS: every picture that long after its statement became current (to look at other moments).
     // -v: keep the game's own log lines (standard error); without it only this tool's lines are printed.
     // --uncompressed: every picture from its PNG or JPEG, not its GPU-compressed siblings (exact pixels).

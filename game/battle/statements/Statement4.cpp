@@ -105,7 +105,7 @@ void Statement4::enterPlay()
 void Statement4::advance(float dt)
 {
     if (questionStartTime == 0.f || elapsedTime - questionStartTime > getQuestionTime()) {
-        engine::log("update");
+        engine::logDebug("update");
         goNextQuestion();
     }
 }
@@ -161,14 +161,14 @@ void Statement4::goNextQuestion()
         missCount = 0;
     }
 
-    engine::log("c:%d ans:%d", character, targetCharacter);
+    engine::logDebug("c:%d ans:%d", character, targetCharacter);
     holds = character == targetCharacter;
     if (holds) {
         missCount = 0;
-        engine::log("Cheat : correct");
+        engine::logDebug("Cheat : correct");
     } else {
         missCount += 1;
-        engine::log("Cheat : next question");
+        engine::logDebug("Cheat : next question");
     }
 }
 

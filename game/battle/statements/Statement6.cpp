@@ -96,7 +96,7 @@ void Statement6::goNextQuestion()
 
     const float oddScale = askedQuestion < 3 ? 0.3f : 0.7f;
     const float otherScale = askedQuestion < 3 ? 0.7f : 0.3f;
-    engine::log("question %d, answer %d", askedQuestion, oddPosition);
+    engine::logDebug("question %d, answer %d", askedQuestion, oddPosition);
 
     removeHeads();
     for (int i = 0; i < kPositions; ++i) {

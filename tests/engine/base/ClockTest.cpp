@@ -46,3 +46,25 @@ TEST_F(ClockTest, SystemClockIsNearRealTime)
     Clock::useSystem();
     EXPECT_LE(std::llabs(static_cast<long long>(Clock::time()) - static_cast<long long>(::time(nullptr))), 1);
 }
+
+// The C library reads a zone it cannot find as UTC without a word: an unknown name is refused instead, and
+// the zone in force stays.
+TEST_F(ClockTest, UnknownZoneIsRefusedAndTheZoneStays)
+{
+    struct Case {
+        const char* zone;
+        bool known;
+    };
+    const Case cases[] = {
+        {"UTC", true}, {"Asia/Jakarta", true}, {"Europe/Paris", true}, {"Not/AZone", false}, {"", false},
+        {"asia/jakarta", false}, {"../zoneinfo/Asia/Jakarta", false}, {"/etc/passwd", false}, {"Asia", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Clock::isKnownTimeZone(c.zone), c.known) << c.zone;
+    }
+
+    Clock::setFixed(1735675200);  // 2024-12-31 20:00 UTC, 03:00 the next day in Jakarta
+    ASSERT_TRUE(Clock::setTimeZone("Asia/Jakarta"));
+    EXPECT_FALSE(Clock::setTimeZone("Not/AZone"));
+    EXPECT_EQ(Clock::localNow().tm_hour, 3);
+}

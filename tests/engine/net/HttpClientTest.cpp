@@ -235,6 +235,38 @@ TEST_F(HttpClientTest, OfflineRequestFailsInTheNextDrainWithoutReachingTheServer
     EXPECT_TRUE(target->succeed);
 }
 
+// Every test process keeps to the loopback (the test main sets it): the local server is reached, a host
+// name that only looks local is not, and neither is looked up.
+TEST_F(HttpClientTest, LoopbackOnlyReachesLoopbackAddressesAlone)
+{
+    ASSERT_TRUE(HttpClient::isLoopbackOnly());
+    struct Case {
+        const char* url;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/x", true},  {"https://127.3.4.5/", true},        {"http://[::1]:9/a?b", true},
+        {"http://LocalHost/", true},        {"http://user@127.0.0.1:1/", true},  {"http://127.0.0.1.example.com/", false},
+        {"http://localhost.example.com/", false}, {"http://10.0.0.1/", false},  {"http://[::2]/", false},
+        {"http://example.com/?to=127.0.0.1", false}, {"127.0.0.1", false},       {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HttpClient::isLoopbackUrl(c.url), c.loopback) << c.url;
+    }
+
+    engine::RefPtr<Recorder> target(new Recorder());
+    target->release();
+    auto* client = HttpClient::getInstance();
+    client->send(nettest::makeRequest("http://zantrix.invalid/echo", target.get()));
+    EXPECT_EQ(engine::MainThreadQueue::instance().pending(), 1u);  // failed at once, before any worker
+    engine::MainThreadQueue::instance().drain();
+    ASSERT_EQ(target->calls, 1);
+    EXPECT_EQ(target->failure, HttpResponse::Failure::Connect);
+    client->send(nettest::makeRequest(server_.url("/hello"), target.get()));
+    ASSERT_TRUE(pumpUntil([&] { return target->calls == 2; }));
+    EXPECT_TRUE(target->succeed);
+}
+
 // The stalling handler only answers when the test releases it, so a completion proves the time-out fired.
 TEST_F(HttpClientTest, ReadTimeoutAbandonsStallingServer)
 {

@@ -327,3 +327,39 @@ TEST(LabelAtlas, LabelsShareADrawCallAndLookAsFromTheirOwnTexture)
     AutoreleasePool::instance().drain();
     EXPECT_EQ(LabelAtlas::instance().pageCount(), 0);
 }
+
+// A label that still holds a slot of a context that has gone gives it back without touching the new
+// context's pages, even when a new page has taken the old page's address (the allocator may hand it out
+// again): the new picture's slot stays its own.
+TEST(LabelAtlas, ASlotOfAContextThatWentLeavesTheNewPagesAlone)
+{
+    std::vector<unsigned char> pixels(8 * 8 * 4, 255);
+    LabelAtlas& atlas = LabelAtlas::instance();
+    LabelAtlas::Slot old;
+    {
+        ZX_REQUIRE_GL(gone, 64, 64);
+        old = atlas.place(pixels.data(), 8, 8);
+        ASSERT_NE(old.page, nullptr);
+    }
+    ZX_REQUIRE_GL(gl, 64, 64);
+    Renderer renderer(true);
+    LabelAtlas::Slot current = atlas.place(pixels.data(), 8, 8);
+    ASSERT_NE(current.page, nullptr);
+    EXPECT_FALSE(LabelAtlas::valid(old));
+    old.page = current.page;  // the new page at the old one's address
+    old.shelf = current.shelf;
+    old.index = current.index;
+    const int pages = atlas.pageCount();
+    atlas.release(old);
+    EXPECT_EQ(old.page, nullptr);
+    // The current picture keeps its page, and a frame later (when a freed place may be taken again) its
+    // place is still its own.
+    ASSERT_EQ(atlas.pageCount(), pages);
+    renderer.beginFrame(Size(64, 64), Rect(0, 0, 64, 64));
+    renderer.endFrame();
+    LabelAtlas::Slot next = atlas.place(pixels.data(), 8, 8);
+    EXPECT_FALSE(next.page == current.page && next.x == current.x && next.y == current.y);
+    atlas.release(next);
+    atlas.release(current);
+    EXPECT_EQ(atlas.pageCount(), 0);
+}

@@ -110,6 +110,14 @@ private:
     std::vector<std::string> logs_;
 };
 
+// A frame at 60 Hz. The race detector's build runs the main thread's copies of the answer several times
+// slower; inflating the bomb on the main thread would still take seconds there.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kFrameBudgetMs = 4 * 16.0;
+#else
+constexpr double kFrameBudgetMs = 16.0;
+#endif
+
 // Each is event 0's picture: refused off the main thread with a log line, nothing cached, the scene closes.
 TEST_F(HostileServerTest, PicturesThatAttackTheDecoderAreRefusedAndNeverCached)
 {
@@ -135,7 +143,7 @@ TEST_F(HostileServerTest, PicturesThatAttackTheDecoderAreRefusedAndNeverCached)
         double longest = 0;
         ASSERT_TRUE(framesTimed([&] { return postCount("TessalyEvent_close") > 0; }, longest));
         EXPECT_EQ(servers.hits("/pics/" + std::string(picture.name)), before + 1);
-        EXPECT_LT(longest, 16.0) << "a frame's main-thread work took " << longest << " ms";
+        EXPECT_LT(longest, kFrameBudgetMs) << "a frame's main-thread work took " << longest << " ms";
         RecordProperty(std::string("longest_frame_us_") + picture.name, static_cast<int>(longest * 1000));
         EXPECT_TRUE(logged("Failed to keep event picture 'event-" + std::string(picture.name) + "': not a picture."));
         EXPECT_TRUE(cacheFiles().empty()) << cacheFiles().front();

@@ -37,6 +37,7 @@ public final class Host {
     private static Path writable = Paths.get(".");
     private static boolean window;
     private static boolean services;
+    private static boolean verbose;
     private static boolean loggedIn;
     private static String deviceId;
 
@@ -51,6 +52,7 @@ public final class Host {
                 case "writable": writable = Paths.get(value); break;
                 case "window": window = value.equals("true"); break;
                 case "services": services = value.equals("true"); break;
+                case "verbose": verbose = value.equals("true"); break;
                 default: settings.setProperty("run." + key, value); break;
             }
         }
@@ -99,6 +101,13 @@ public final class Host {
     public static void log(String line) {
         System.err.println("host: " + line);
         System.err.flush();
+    }
+
+    // A line for whoever debugs the game (what analytics would record), shown with the runner's --verbose.
+    public static void debug(String line) {
+        if (verbose) {
+            log(line);
+        }
     }
 
     public static String setting(String key, String fallback) {

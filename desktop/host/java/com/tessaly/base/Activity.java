@@ -69,8 +69,8 @@ public final class Activity {
     public static void poll() { Host.log("poll: not available on the desktop"); }
 
     // Event logging, bundle and device data, notifications.
-    public static void logEvent(String name, String value) { Host.log("event " + name + " = " + value); }
-    public static void logEvent(String name) { Host.log("event " + name); }
+    public static void logEvent(String name, String value) { Host.debug("event " + name + " = " + value); }
+    public static void logEvent(String name) { Host.debug("event " + name); }
     public static String getBundleString(String key) { return Host.setting("bundle." + key, ""); }
     public static boolean getBundleBoolean(String key) { return Host.flag("bundle." + key, false); }
     public static String getBundleId() { return Host.setting("package", ""); }
