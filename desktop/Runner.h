@@ -74,6 +74,8 @@ class Runner {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
     enum Player { kTopPlayer = 0, kBottomPlayer = 1 };
+    // Touch ids of the two players' keys, apart from the ids a script uses for its own fingers.
+    static constexpr int kKeyTouchBase = 1000;
 
     explicit Runner(const RunnerOptions& options);
     ~Runner();
@@ -130,10 +132,11 @@ private:
         std::vector<std::string> words;
         std::string text;  // the whole line, trimmed (texts with spaces are cut from it)
     };
+    // The script's commands (ScriptCommands.cpp): "" when the line is well formed, else the message.
     static std::string checkCommand(const Command& command);
     // "" on success, else the message.
     std::string execute(const Command& command, std::string& output);
-    // The commands for online play and pacing (RunnerPlay.cpp); `known` is false for other commands.
+    // The commands for online play and pacing (ScriptPlayCommands.cpp); `known` is false for other commands.
     static std::string checkPlayCommand(const Command& command, bool& known);
     bool executePlayCommand(const Command& command, std::string& output, std::string& error);
     void startHost();

@@ -16,6 +16,7 @@
 #include "common/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"

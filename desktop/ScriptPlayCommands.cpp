@@ -1,16 +1,14 @@
-// The runner's desktop host and the automation commands that pace frames and follow a battle, for scripts
-// that play against another runner.
+// The automation commands that pace frames and follow a battle, for scripts that play against another
+// runner through the desktop host.
 #include "Runner.h"
 
 #include "Inspector.h"
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "host/JavaHost.h"
 #include "menus/AlertLayer.h"
 
 #include <chrono>
@@ -89,38 +87,6 @@ bool parseSeconds(const std::string& text, double& out)
 }
 
 } // namespace
-
-void Runner::startHost()
-{
-    if (options_.noHost) {
-        return;
-    }
-    JavaHost::Options host;
-    host.classPath = options_.hostClasses;
-#ifdef ZX_HOST_CLASSES
-    if (host.classPath.empty()) {
-        host.classPath = ZX_HOST_CLASSES;
-    }
-#endif
-    host.writable = engine::FileUtils::getInstance()->getWritablePath();
-    host.window = options_.script.empty() && !options_.headless;
-    host.services = reachesServices();
-    host.verbose = options_.verbose;
-    host.peer = options_.peer;
-    host.peerPort = options_.peerPort;
-    // A run off the services stays on this machine, quick play too; its own settings still win.
-    if (!reachesServices()) {
-        host.settings.push_back("discovery.lan=off");
-    }
-    host.settings.insert(host.settings.end(), options_.hostSettings.begin(), options_.hostSettings.end());
-    std::string why = host.classPath.empty() ? "the runner was built without a JDK" : "";
-    if (why.empty()) {
-        host_ = JavaHost::start(host, why);
-    }
-    if (!host_) {
-        std::fprintf(stderr, "zantrix-runner: no desktop host (%s); host calls are skipped\n", why.c_str());
-    }
-}
 
 void Runner::watchNotice(const std::string& name)
 {
