@@ -1,7 +1,7 @@
 #include "Runner.h"
 
 #include "Inspector.h"
-#include "host/JavaHost.h"
+#include "host/DesktopHost.h"
 #include "app/GameApp.h"
 #include "app/SceneManager.h"
 #include "common/Common.h"
@@ -86,7 +86,7 @@ Runner::~Runner()
         engine::NotificationCenter::getInstance()->removeAllObservers(noticeTarget_);
         noticeTarget_->release();
     }
-    host_.reset();
+    desktopHost_.reset();
     auto* director = engine::Director::getInstance();
     director->setRenderer(nullptr);
     director->resetForTests();
@@ -194,7 +194,7 @@ bool Runner::prepare(bool withGL)
     const bool servicesElsewhere =
         !options_.services.empty() && !engine::HttpClient::isLoopbackUrl("http://" + options_.services);
     engine::HttpClient::setLoopbackOnly(!reachesServices() && !servicesElsewhere);
-    startHost();
+    startDesktopHost();
 
     // As the host does when it loads the library: the application object first, launch later.
     app_ = std::make_unique<GameApp>();
@@ -224,12 +224,12 @@ bool Runner::launch()
     return true;
 }
 
-void Runner::startHost()
+void Runner::startDesktopHost()
 {
     if (options_.noHost) {
         return;
     }
-    JavaHost::Options host;
+    DesktopHost::Options host;
     host.classPath = options_.hostClasses;
 #ifdef ZX_HOST_CLASSES
     if (host.classPath.empty()) {
@@ -249,9 +249,9 @@ void Runner::startHost()
     host.settings.insert(host.settings.end(), options_.hostSettings.begin(), options_.hostSettings.end());
     std::string why = host.classPath.empty() ? "the runner was built without a JDK" : "";
     if (why.empty()) {
-        host_ = JavaHost::start(host, why);
+        desktopHost_ = DesktopHost::start(host, why);
     }
-    if (!host_) {
+    if (!desktopHost_) {
         std::fprintf(stderr, "zantrix-runner: no desktop host (%s); host calls are skipped\n", why.c_str());
     }
 }
@@ -293,8 +293,8 @@ void Runner::frames(int count)
     auto* director = engine::Director::getInstance();
     for (int i = 0; i < count && !director->isEnded(); ++i) {
         pace();
-        if (host_) {
-            host_->frame();
+        if (desktopHost_) {
+            desktopHost_->frame();
         }
         engine::Clock::advance(kFrame);
         // Frames here run far faster than real time; a picture asked for asynchronously arrives in the next

@@ -11,7 +11,7 @@
 #include "engine/base/Geometry.h"
 
 class GameApp;
-class JavaHost;
+class DesktopHost;
 namespace engine {
 class HeadlessGLContext;
 class Ref;
@@ -124,7 +124,6 @@ public:
     // The maker's services are reached in a window or with --network; every other run stays on the loopback.
     bool reachesServices() const;
     bool hasRenderer() const { return renderer_ != nullptr; }
-    JavaHost* host() const { return host_.get(); }
 
 private:
     struct Command {
@@ -139,7 +138,7 @@ private:
     // The commands for online play and pacing (ScriptPlayCommands.cpp); `known` is false for other commands.
     static std::string checkPlayCommand(const Command& command, bool& known);
     bool executePlayCommand(const Command& command, std::string& output, std::string& error);
-    void startHost();
+    void startDesktopHost();
     // With `pace real`, waits for the next 1/60 s tick of the wall clock.
     void pace();
     // Frames at 60 Hz of the wall clock until done() or `seconds` of it have passed; false on time-out.
@@ -152,7 +151,7 @@ private:
     std::unique_ptr<engine::HeadlessGLContext> gl_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::string temporaryWritable_;
-    std::unique_ptr<JavaHost> host_;
+    std::unique_ptr<DesktopHost> desktopHost_;
     bool launched_ = false;
     bool inBackground_ = false;
     bool realPace_ = false;

@@ -11,7 +11,7 @@ class HostOverlay;
 // The desktop's host activity: a Java VM running the desktop host classes at the host's class paths, so the
 // game's bridge calls reach them through JNI as on the phone. The VM library is loaded at run time: without
 // one the runner runs with every host call skipped.
-class JavaHost {
+class DesktopHost {
 public:
     struct Options {
         std::string classPath;
@@ -25,15 +25,15 @@ public:
     };
 
     // Starts the VM and the host; null with the reason in `why` when it cannot.
-    static std::unique_ptr<JavaHost> start(const Options& options, std::string& why);
-    ~JavaHost();
+    static std::unique_ptr<DesktopHost> start(const Options& options, std::string& why);
+    ~DesktopHost();
 
     // Engine thread, before every frame: runs the host's queued callbacks and the overlay's clock.
     void frame();
     HostOverlay& overlay() { return *overlay_; }
 
 private:
-    JavaHost();
+    DesktopHost();
     bool call(const char* cls, const char* method, const char* signature, ...);
 
     JavaVM* vm_ = nullptr;

@@ -1,4 +1,4 @@
-#include "host/JavaHost.h"
+#include "host/DesktopHost.h"
 
 #include "host/HostOverlay.h"
 
@@ -59,7 +59,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-JavaHost* g_host = nullptr;
+DesktopHost* g_host = nullptr;
 
 struct Native {
     const char* cls;
@@ -141,9 +141,9 @@ void* loadJvm(std::string& tried)
 
 } // namespace
 
-JavaHost::JavaHost() = default;
+DesktopHost::DesktopHost() = default;
 
-JavaHost::~JavaHost()
+DesktopHost::~DesktopHost()
 {
     // A room still open is left, and its last lines get their moment to go out before the process ends.
     if (host_) {
@@ -155,7 +155,7 @@ JavaHost::~JavaHost()
     // The VM stays: HotSpot cannot be made again in this process, and its threads end with it.
 }
 
-std::unique_ptr<JavaHost> JavaHost::start(const Options& options, std::string& why)
+std::unique_ptr<DesktopHost> DesktopHost::start(const Options& options, std::string& why)
 {
     if (!std::filesystem::is_directory(options.classPath + "/com/tessaly/base")) {
         why = "no host classes at " + options.classPath;
@@ -197,7 +197,7 @@ std::unique_ptr<JavaHost> JavaHost::start(const Options& options, std::string& w
     }
     engine::JniHelper::setJavaVM(vm);
 
-    std::unique_ptr<JavaHost> host(new JavaHost());
+    std::unique_ptr<DesktopHost> host(new DesktopHost());
     host->vm_ = vm;
     static const Native natives[] = {
         ZX_NATIVE(kActivity, "notifyLoginFacebook", "()V", Java_com_tessaly_base_Activity_notifyLoginFacebook),
@@ -280,7 +280,7 @@ std::unique_ptr<JavaHost> JavaHost::start(const Options& options, std::string& w
     return host;
 }
 
-void JavaHost::frame()
+void DesktopHost::frame()
 {
     JNIEnv* env = engine::JniHelper::getEnv();
     if (!env) {
@@ -293,7 +293,7 @@ void JavaHost::frame()
     overlay_->update();
 }
 
-bool JavaHost::call(const char* cls, const char* method, const char* signature, ...)
+bool DesktopHost::call(const char* cls, const char* method, const char* signature, ...)
 {
     engine::JniMethodInfo info;
     if (!engine::JniHelper::getStaticMethodInfo(info, cls, method, signature)) {
