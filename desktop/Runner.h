@@ -93,7 +93,6 @@ public:
     void frames(int count);
     void background();
     void foreground();
-    bool inBackground() const { return inBackground_; }
     // Draws the running scene as it stands (no frame advances) and writes a PNG.
     bool screenshot(const std::string& path, std::string& error);
 
