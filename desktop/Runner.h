@@ -11,7 +11,7 @@
 #include "engine/base/Geometry.h"
 
 class GameApp;
-class JavaHost;
+class DesktopHost;
 namespace engine {
 class HeadlessGLContext;
 class Ref;
@@ -74,6 +74,8 @@ class Runner {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
     enum Player { kTopPlayer = 0, kBottomPlayer = 1 };
+    // Touch ids of the two players' keys, apart from the ids a script uses for its own fingers.
+    static constexpr int kKeyTouchBase = 1000;
 
     explicit Runner(const RunnerOptions& options);
     ~Runner();
@@ -91,7 +93,6 @@ public:
     void frames(int count);
     void background();
     void foreground();
-    bool inBackground() const { return inBackground_; }
     // Draws the running scene as it stands (no frame advances) and writes a PNG.
     bool screenshot(const std::string& path, std::string& error);
 
@@ -122,7 +123,6 @@ public:
     // The maker's services are reached in a window or with --network; every other run stays on the loopback.
     bool reachesServices() const;
     bool hasRenderer() const { return renderer_ != nullptr; }
-    JavaHost* host() const { return host_.get(); }
 
 private:
     struct Command {
@@ -130,13 +130,14 @@ private:
         std::vector<std::string> words;
         std::string text;  // the whole line, trimmed (texts with spaces are cut from it)
     };
+    // The script's commands (ScriptCommands.cpp): "" when the line is well formed, else the message.
     static std::string checkCommand(const Command& command);
     // "" on success, else the message.
     std::string execute(const Command& command, std::string& output);
-    // The commands for online play and pacing (RunnerPlay.cpp); `known` is false for other commands.
+    // The commands for online play and pacing (ScriptPlayCommands.cpp); `known` is false for other commands.
     static std::string checkPlayCommand(const Command& command, bool& known);
     bool executePlayCommand(const Command& command, std::string& output, std::string& error);
-    void startHost();
+    void startDesktopHost();
     // With `pace real`, waits for the next 1/60 s tick of the wall clock.
     void pace();
     // Frames at 60 Hz of the wall clock until done() or `seconds` of it have passed; false on time-out.
@@ -149,7 +150,7 @@ private:
     std::unique_ptr<engine::HeadlessGLContext> gl_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::string temporaryWritable_;
-    std::unique_ptr<JavaHost> host_;
+    std::unique_ptr<DesktopHost> desktopHost_;
     bool launched_ = false;
     bool inBackground_ = false;
     bool realPace_ = false;

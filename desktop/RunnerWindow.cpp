@@ -11,7 +11,7 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/window/Window.h"
-#include "host/JavaHost.h"
+#include "host/DesktopHost.h"
 
 #include <cxxabi.h>
 #include <typeinfo>
@@ -147,8 +147,8 @@ int Runner::runWindow()
         if (closeAt > 0 && engine::Clock::nowSeconds() >= closeAt) {
             window->requestClose();
         }
-        if (host_) {
-            host_->frame();
+        if (desktopHost_) {
+            desktopHost_->frame();
         }
         // The players at the keyboard see their keys beside their carousels.
         PlayerKeys::showCarouselHints();

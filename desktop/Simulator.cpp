@@ -1,10 +1,10 @@
 #include "Simulator.h"
 
 #include "Runner.h"
-#include "battle/Handicap.h"
-#include "battle/HandicapAdvice.h"
+#include "common/Handicap.h"
+#include "common/HandicapAdvice.h"
 #include "battle/MainGame.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"

@@ -2,7 +2,7 @@
 // answers nested as deep as 1 MB allows, property lists and bone chains of 1 MB, pictures whose compressed
 // data goes on far past their rows, text that inflates to gigabytes, a JPEG of hundreds of scans.
 // Usage: fuzz_seeds OUT_FOLDER   (writes OUT_FOLDER/NAME/* for each target that has big seeds)
-#include "engine/render/HostilePictures.h"
+#include "support/HostilePictures.h"
 
 #include <cstdio>
 #include <filesystem>

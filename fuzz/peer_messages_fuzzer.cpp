@@ -3,7 +3,7 @@
 
 #include "battle/statements/DrawLayer.h"
 #include "battle/MainGame.h"
-#include "battle/MainGameOnline.h"
+#include "battle/BattleOnline.h"
 #include "common/Common.h"
 #include "engine/base/Value.h"
 #include "engine/scene/ActionManager.h"

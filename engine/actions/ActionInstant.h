@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Every action in one include.
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"

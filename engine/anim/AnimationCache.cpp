@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationCache.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/PropertyList.h"
@@ -74,5 +75,8 @@ int AnimationCache::addAnimationsWithDictionary(const ValueDict& dict)
     }
     return added;
 }
+
+const ProcessState::Part kAnimations("animations", ProcessState::Caches, ProcessState::Process,
+    [] { AnimationCache::getInstance()->removeAllAnimations(); });
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/PropertyList.h"
@@ -179,5 +180,8 @@ const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name
 }
 
 void ArmatureDataManager::removeAll() { armatures_.clear(); }
+
+const ProcessState::Part kArmatures("armatures", ProcessState::Caches, ProcessState::Process,
+    [] { ArmatureDataManager::getInstance()->removeAll(); });
 
 } // namespace engine

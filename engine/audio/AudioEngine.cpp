@@ -1,4 +1,5 @@
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
@@ -187,13 +188,23 @@ void AudioEngine::shutdown()
 
 void AudioEngine::resetForTests()
 {
-    shutdown();
+    forgetPlayback();
     requested_ = Backend::Auto;
+}
+
+void AudioEngine::forgetPlayback()
+{
+    shutdown();
     musicFile_.clear();
     musicVolume_ = 1.0f;
     effectsVolume_ = 1.0f;
     nextEffectId_ = 1;
     records_.clear();
 }
+
+const ProcessState::Part kSound("sound", ProcessState::Services, ProcessState::Process,
+    [] { AudioEngine::getInstance()->forgetPlayback(); });
+const ProcessState::Part kSoundBackend("sound backend", ProcessState::Services, ProcessState::Device,
+    [] { AudioEngine::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -68,7 +68,10 @@ public:
 
     // Stops everything and closes the device (also done at exit).
     void shutdown();
-    // shutdown(), then the defaults: volumes 1, Auto backend (re-chosen on next use), empty records.
+    // shutdown(), then the defaults a launch starts from: volumes 1, no music, empty records. The backend
+    // asked for stays.
+    void forgetPlayback();
+    // forgetPlayback(), and the Auto backend (re-chosen on next use).
     void resetForTests();
 
     ~AudioEngine();

@@ -1,4 +1,5 @@
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 
@@ -33,5 +34,8 @@ bool AutoreleasePool::contains(const Ref* object) const
 {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
+
+const ProcessState::Part kAutoreleasePool("autorelease pool", ProcessState::Releases, ProcessState::Process,
+    [] { AutoreleasePool::instance().drain(); });
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/base/Clock.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 
@@ -122,5 +123,8 @@ bool Clock::setTimeZone(const std::string& zone)
     tzset();
     return true;
 }
+
+const ProcessState::Part kClock("clock", ProcessState::Services, ProcessState::Device,
+    [] { Clock::useSystem(); });
 
 } // namespace engine

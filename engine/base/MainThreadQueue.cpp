@@ -1,4 +1,5 @@
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/ProcessState.h"
 
 namespace engine {
 
@@ -32,5 +33,8 @@ size_t MainThreadQueue::pending() const
     std::lock_guard<std::mutex> lock(mutex_);
     return tasks_.size();
 }
+
+const ProcessState::Part kMainThreadQueue("main-thread queue", ProcessState::Handovers, ProcessState::Process,
+    [] { MainThreadQueue::instance().drain(); });
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/io/CurrencyInventory.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -639,5 +640,8 @@ void CurrencyInventory::resetForTests()
     path_.clear();
     keptPending_ = true;
 }
+
+const ProcessState::Part kCurrencyStore("currency store", ProcessState::Services, ProcessState::Process,
+    [] { CurrencyInventory::getInstance()->resetForTests(); });
 
 } // namespace engine

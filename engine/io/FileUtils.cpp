@@ -1,4 +1,5 @@
 #include "engine/io/FileUtils.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/ZipArchive.h"
@@ -475,5 +476,8 @@ void FileUtils::resetForTests()
     writablePath_.clear();
     applicationName_ = "app";
 }
+
+const ProcessState::Part kFolders("folders", ProcessState::Services, ProcessState::Device,
+    [] { FileUtils::getInstance()->resetForTests(); });
 
 } // namespace engine

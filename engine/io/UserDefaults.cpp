@@ -1,4 +1,5 @@
 #include "engine/io/UserDefaults.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -160,5 +161,8 @@ void UserDefaults::resetForTests()
     values_.clear();
     path_.clear();
 }
+
+const ProcessState::Part kUserDefaultsInMemory("user defaults in memory", ProcessState::Services, ProcessState::Process,
+    [] { UserDefaults::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/net/HttpClient.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -447,7 +448,7 @@ void HttpClient::stopWorker(std::vector<std::shared_ptr<Transfer>>& abandoned)
     stopping_ = false;
 }
 
-void HttpClient::resetForTests()
+void HttpClient::abandonTransfers()
 {
     std::vector<std::shared_ptr<Transfer>> abandoned;
     stopWorker(abandoned);
@@ -459,6 +460,16 @@ void HttpClient::resetForTests()
     }
     ++generation_;
     pending_ = 0;
+}
+
+void HttpClient::resetForTests()
+{
+    abandonTransfers();
+    resetSettings();
+}
+
+void HttpClient::resetSettings()
+{
     connectTimeout_ = HttpLimits::kConnectSeconds;
     readTimeout_ = HttpLimits::kStallSeconds;
     transferTimeout_ = HttpLimits::kTransferSeconds;
@@ -468,5 +479,10 @@ void HttpClient::resetForTests()
     offline_ = false;
     optionsObserver_ = nullptr;
 }
+
+const ProcessState::Part kHttpTransfers("HTTP transfers", ProcessState::Workers, ProcessState::Process,
+    [] { HttpClient::getInstance()->abandonTransfers(); });
+const ProcessState::Part kHttpSettings("HTTP settings", ProcessState::Services, ProcessState::Device,
+    [] { HttpClient::getInstance()->resetForTests(); });
 
 } // namespace engine

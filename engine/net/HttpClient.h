@@ -89,9 +89,11 @@ public:
     // Requests sent whose completion has not run yet.
     size_t pendingCount() const;
 
-    // Abandons transfers in flight, joins the worker, releases the requests it still held, drops
-    // completions already queued (they release their request without calling it back) and restores the
-    // HttpLimits defaults, the CA setting and the options observer. Main thread.
+    // Abandons transfers in flight, joins the worker, releases the requests it still held and drops
+    // completions already queued (they release their request without calling it back), as a process that
+    // ends does. Main thread.
+    void abandonTransfers();
+    // abandonTransfers(), then the HttpLimits defaults, the CA setting, online, and no options observer.
     void resetForTests();
 
     ~HttpClient();
@@ -100,6 +102,7 @@ public:
 
 private:
     HttpClient();
+    void resetSettings();
     void ensureWorker();
     void stopWorker(std::vector<std::shared_ptr<Transfer>>& abandoned);
     void workerLoop();

@@ -1,4 +1,5 @@
 #include "engine/render/Configuration.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/render/GLContext.h"
 
@@ -30,5 +31,8 @@ Value Configuration::getValue(const std::string& key) const
     if (key == "gl.max_texture_size") return Value(getMaxTextureSize());
     return Value();
 }
+
+const ProcessState::Part kTextureSizeLimit("texture size limit", ProcessState::Services, ProcessState::Device,
+    [] { Configuration::getInstance()->setMaxTextureSizeOverride(0); });
 
 }  // namespace engine

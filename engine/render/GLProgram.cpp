@@ -32,17 +32,7 @@ void main()
 }
 )";
 
-// Full precision where the device has it: software rasterisers convert every lower-precision value back and
-// forth, which costs more than the arithmetic itself.
-const char* kFragment = R"(#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-precision highp sampler2D;
-#else
-precision lowp float;
-#endif
-#endif
-varying vec4 v_color;
+const char* kFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main()

@@ -7,6 +7,13 @@
 #include "engine/base/Ref.h"
 #include "engine/render/GLObjects.h"
 
+// What every fragment program of the engine and the game starts with (a string literal, to put before its
+// source): full precision where the device has it, since software rasterisers convert every lower-precision
+// value back and forth, which costs more than the arithmetic itself; medium precision where it has not.
+#define ZX_FRAGMENT_PRECISION \
+    "#ifdef GL_ES\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\nprecision highp sampler2D;\n" \
+    "#else\nprecision mediump float;\n#endif\n#endif\n"
+
 namespace engine {
 
 // A GL shader program: compile vertex and fragment sources, bind attribute locations, link, then set

@@ -26,11 +26,6 @@ static_assert(sizeof(QuadVertex) == 20, "vertex layout is sent to GL as is");
 Renderer* g_active = nullptr;
 unsigned g_framesEnded = 0;
 
-// Both of the renderer's own fragment programs start with this: full precision where the device has it.
-#define ZX_FRAGMENT_PRECISION \
-    "#ifdef GL_ES\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\nprecision highp sampler2D;\n" \
-    "#else\nprecision mediump float;\n#endif\n#endif\n"
-
 const char* kAlphaTestFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;

@@ -1,4 +1,5 @@
 #include "engine/render/TextureCache.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -352,5 +353,10 @@ void TextureCache::removeTextureForKey(const std::string& key)
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
+
+const ProcessState::Part kPictureDecodes("picture decodes", ProcessState::Workers, ProcessState::Process,
+    [] { TextureCache::getInstance()->waitForAsyncDecodes(); });
+const ProcessState::Part kTextures("textures", ProcessState::Caches, ProcessState::Process,
+    [] { TextureCache::getInstance()->removeAllTextures(); });
 
 }  // namespace engine

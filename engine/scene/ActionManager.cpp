@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

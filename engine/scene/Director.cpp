@@ -1,4 +1,5 @@
 #include "engine/scene/Director.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 
@@ -318,5 +319,16 @@ void Director::resetForTests()
     totalFrames_ = 0;
     clearColor_ = Color4F(0.f, 0.f, 0.f, 1.f);
 }
+
+const ProcessState::Part kScenes("scenes", ProcessState::Scenes, ProcessState::Process,
+    [] {
+        // The frame is the screen's: a relaunch finds it as it was.
+        Director* director = Director::getInstance();
+        const Size frame = director->getFrameSize();
+        director->resetForTests();
+        director->setFrameSize(frame);
+    });
+const ProcessState::Part kScreen("screen", ProcessState::Scenes, ProcessState::Device,
+    [] { Director::getInstance()->resetForTests(); });
 
 } // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"

@@ -1,4 +1,5 @@
 #include "engine/scene/NotificationCenter.h"
+#include "engine/base/ProcessState.h"
 
 #include <algorithm>
 
@@ -85,5 +86,8 @@ void NotificationCenter::resetForTests()
     for (auto& o : observers_) o->removed = true;
     observers_.clear();
 }
+
+const ProcessState::Part kNotificationObservers("notification observers", ProcessState::Services, ProcessState::Process,
+    [] { NotificationCenter::getInstance()->resetForTests(); });
 
 } // namespace engine

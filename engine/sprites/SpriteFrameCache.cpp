@@ -1,4 +1,5 @@
 #include "engine/sprites/SpriteFrameCache.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/BraceNotation.h"
 #include "engine/base/Log.h"
@@ -181,5 +182,8 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+
+const ProcessState::Part kSpriteFrames("sprite frames", ProcessState::Caches, ProcessState::Process,
+    [] { SpriteFrameCache::getInstance()->removeSpriteFrames(); });
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/system/MessageBox.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 
@@ -45,5 +46,8 @@ void MessageBox::resetForTests()
     state().presenter = nullptr;
     state().shown.clear();
 }
+
+const ProcessState::Part kMessageBoxes("message boxes", ProcessState::Services, ProcessState::Process,
+    [] { MessageBox::resetForTests(); });
 
 } // namespace engine

@@ -9,7 +9,7 @@ struct SDL_Window;
 namespace engine {
 
 // The platform's own message box (text and title, one OK button). Whoever owns the screen registers a
-// presenter: the desktop window a desktop dialog, the phone's host entry the host's own dialog. With none
+// presenter: the desktop window a desktop dialog, the phone's entry the activity's own dialog. With none
 // (headless, tests) or when the presenter fails, the message becomes a log line. Every message is recorded so tests can see what the player was told.
 // Main thread only.
 class MessageBox {

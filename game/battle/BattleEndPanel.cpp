@@ -11,6 +11,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "menus/MenuLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,12 +328,7 @@ Node* BattleEndPanel::buildRecords(int player)
     // Only records can be cleared.
     const float ph = firstIconDown - kRecordsRowPitch / 2 + body + (count == 0 ? kBottomMargin : kClearBand);
     Node* panel = nullptr;
-    if (Scale9Sprite* background = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
-        background->setInsetLeft(15.f);
-        background->setInsetTop(15.f);
-        background->setInsetRight(15.f);
-        background->setInsetBottom(15.f);
-        background->setPreferredSize(Size(pw, ph));
+    if (Scale9Sprite* background = MenuLook::alertFrame(Size(pw, ph))) {
         panel = background;
     } else {
         panel = Node::create();
@@ -395,12 +391,7 @@ Node* BattleEndPanel::buildPanel(int player, const ReactionTimes& times)
     const float ph = iconRows == 0 ? kFasterDown - kRowStep / 2 + kBottomMargin
                                    : kFirstIconDown + kRowPitch * (iconRows - 1) + kWhoBelowIcon + kBottomMargin;
     Node* panel = nullptr;
-    if (Scale9Sprite* background = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
-        background->setInsetLeft(15.f);
-        background->setInsetTop(15.f);
-        background->setInsetRight(15.f);
-        background->setInsetBottom(15.f);
-        background->setPreferredSize(Size(pw, ph));
+    if (Scale9Sprite* background = MenuLook::alertFrame(Size(pw, ph))) {
         panel = background;
     } else {
         panel = Node::create();

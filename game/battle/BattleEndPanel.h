@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 #include "battle/ReactionRecords.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "engine/scene/Node.h"
 

@@ -1,5 +1,5 @@
 #include "battle/MainGame.h"
-#include "battle/MainGameOnline.h"
+#include "battle/BattleOnline.h"
 
 #include "battle/CharacterSelection.h"
 #include "battle/statements/DrawLayer.h"
@@ -21,6 +21,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "menus/MenuLook.h"
 
 #include <utility>
 
@@ -206,13 +207,8 @@ bool MainGame::init()
     addChild(topSelection, 4, kTopSelectionTag);
     addChild(bottomSelection, 4, kBottomSelectionTag);
 
-    if (Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
-        panel->setInsetLeft(15.f);
-        panel->setInsetTop(15.f);
-        panel->setInsetRight(15.f);
-        panel->setInsetBottom(15.f);
+    if (Scale9Sprite* panel = MenuLook::alertFrame(Size(w, 220.f))) {
         panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-        panel->setPreferredSize(Size(w, 220.f));
         panel->setPosition(centre);
         panel->setTag(kQuitPanelTag);
         const Vec2 origin(0.f, 0.f);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "battle/BattleEndPanel.h"
-#include "battle/Handicap.h"
-#include "battle/ReactionTimes.h"
+#include "common/Handicap.h"
+#include "common/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "common/EventHandler.h"
 #include "engine/base/RefPtr.h"
@@ -104,7 +104,6 @@ public:
     // Inspection.
     int getBattleState() const { return battleState; }
     int getOrderSeed() const { return orderSeed; }
-    int getOrderIndex() const { return orderIndex; }
     int getStatementOrder(int i) const { return i >= 0 && i < kOrderSize ? statementOrder[i] : 0; }
     int getFrameCounter() const { return frameCounter; }
     int getEndFrame() const { return endFrame; }

@@ -1,6 +1,7 @@
 #include "battle/ReactionRecords.h"
 
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
+#include "common/StoredFields.h"
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
@@ -16,35 +17,12 @@ namespace ReactionRecords {
 
 namespace {
 
+using StoredFields::readNumber;
+using StoredFields::split;
+
 // A reaction that slow is not one; it also keeps a lifetime of sums far from overflowing.
 constexpr long long kSlowestMs = 60 * 1000;
 constexpr long long kMostTaps = 100000000;
-
-bool readNumber(const std::string& text, long long low, long long high, long long& out)
-{
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < low || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, separator)) {
-        parts.push_back(part);
-    }
-    return parts;
-}
 
 bool validPlayer(int side, int character)
 {

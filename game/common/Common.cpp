@@ -1,4 +1,5 @@
 #include "common/Common.h"
+#include "engine/base/ProcessState.h"
 
 #include "bridge/HostBridge.h"
 #include "common/EventHandler.h"
@@ -322,3 +323,7 @@ std::string Common::getMultiplayerMsgData(const std::string& msg)
 {
     return msg.size() > 1 ? msg.substr(1) : std::string();
 }
+
+// Forgotten with the process.
+const engine::ProcessState::Part kSharedServices("shared services", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Common::reset(); });

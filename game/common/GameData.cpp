@@ -1,4 +1,5 @@
 #include "common/GameData.h"
+#include "engine/base/ProcessState.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
@@ -163,3 +164,7 @@ void GameData::saveStatementLocks()
     }
     defaults->flush();
 }
+
+// Forgotten with the process.
+const engine::ProcessState::Part kGameData("game data", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { GameData::reset(); });

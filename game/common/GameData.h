@@ -29,7 +29,9 @@ public:
     static int charLock[kEntries];
     static int charPrice[kEntries];
     static int cocoa;
-    static int statementPrice;  // the shop's mission price when a price refresh brought one; not read
+    // The mission price a price refresh brings, kept as it came: the store sells missions at its own constant
+    // price, so nothing reads it.
+    static int statementPrice;
     static int videoDate;
     static int videoCount;
     static bool specialOffer;

@@ -1,4 +1,5 @@
 #include "common/Sound.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -90,3 +91,7 @@ void Sound::reset()
     bSoundOn = true;
     pervVolumn = 1.0f;
 }
+
+// Forgotten with the process.
+const engine::ProcessState::Part kSoundTable("sound table", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Sound::reset(); });

@@ -1,4 +1,5 @@
 #include "common/StaticData.h"
+#include "engine/base/ProcessState.h"
 
 #include "common/GameData.h"
 #include "engine/base/BraceNotation.h"
@@ -91,3 +92,7 @@ engine::Size StaticData::sizeFromKey(const std::string& key) const
 {
     return engine::sizeFromString(stringFromKey(key));
 }
+
+// Forgotten with the process.
+const engine::ProcessState::Part kStaticData("static data", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { StaticData::purge(); });

@@ -8,6 +8,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "menus/MenuLook.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,13 +74,8 @@ void AlertLayer::setUpModal(engine::Layer* layer)
     layer->setBackKeyEnabled(true);
 
     const Vec2 centre = Common::getVisibleCenter();
-    if (Scale9Sprite* box = Scale9Sprite::createWithSpriteFrameName("alert_bg.png")) {
-        box->setInsetLeft(15.f);
-        box->setInsetTop(15.f);
-        box->setInsetRight(15.f);
-        box->setInsetBottom(15.f);
+    if (Scale9Sprite* box = MenuLook::alertFrame(Size(2 * centre.x, 2 * centre.y / 3))) {
         box->setAnchorPoint(Vec2(0.5f, 0.5f));
-        box->setPreferredSize(Size(2 * centre.x, 2 * centre.y / 3));
         box->setPosition(centre);
         layer->addChild(box, 0, kBoxTag);
     }

@@ -28,7 +28,6 @@ public:
     void onClosePopup(engine::Node* sender) {}
 
     engine::MenuItem* getYesItem() const { return yesItem; }
-    engine::MenuItem* getNoItem() const { return noItem; }
 
 private:
     engine::MenuItem* yesItem = nullptr;  // held by the menu

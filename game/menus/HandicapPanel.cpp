@@ -1,6 +1,6 @@
 #include "menus/HandicapPanel.h"
 
-#include "battle/HandicapAdvice.h"
+#include "common/HandicapAdvice.h"
 #include "common/Common.h"
 #include "common/Sound.h"
 #include "common/StaticData.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -33,7 +33,6 @@ public:
     void takeCallback(engine::Ref* sender);
     void closeCallback(engine::Ref* sender);
 
-    engine::Menu* getMenu() const { return menu; }
     engine::MenuItem* getItem(int tag) const;
     // The value shown for a player, and the suggestion's words.
     std::string valueText(int player) const;

@@ -42,7 +42,6 @@ public:
 
     int getLoadedCount() const { return loaded_; }
     int getPendingOnlineStart() const { return pending_; }
-    int getLoadMode() const { return loadMode_; }
 
     // The eight textures in the order they are loaded.
     static const char* const kTextureFiles[kTextures];
@@ -50,5 +49,4 @@ public:
 private:
     int loaded_ = 0;
     int pending_ = kNoOnlineStart;
-    int loadMode_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/sprites/DrawNode.h"
+#include "engine/sprites/Scale9Sprite.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteBatchNode.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -139,6 +140,19 @@ void menuEnter(Node* menu)
     if (menu) {
         menu->runAction(Sequence::create({DelayTime::create(1.f), Show::create()}));
     }
+}
+
+engine::Scale9Sprite* alertFrame(const engine::Size& size)
+{
+    engine::Scale9Sprite* frame = engine::Scale9Sprite::createWithSpriteFrameName("alert_bg.png");
+    if (frame) {
+        frame->setInsetLeft(15.f);
+        frame->setInsetTop(15.f);
+        frame->setInsetRight(15.f);
+        frame->setInsetBottom(15.f);
+        frame->setPreferredSize(size);
+    }
+    return frame;
 }
 
 } // namespace MenuLook

@@ -12,6 +12,7 @@
 
 namespace engine {
 class DrawNode;
+class Scale9Sprite;
 class Sprite;
 }
 
@@ -65,5 +66,8 @@ engine::MenuItemImage* closeButton(T* target, void (T::*handler)(engine::Ref*))
     }
     return close;
 }
+
+// The alerts' frame ("alert_bg.png", its corners 15 units) stretched to `size`; null when the frame is not loaded.
+engine::Scale9Sprite* alertFrame(const engine::Size& size);
 
 } // namespace MenuLook

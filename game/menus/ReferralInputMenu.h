@@ -37,7 +37,6 @@ public:
     // The request body for an entered ID.
     static std::string referBody(const std::string& ownId, const std::string& enteredId);
 
-    bool isSending() const { return sending_; }
 
 private:
     void showError(int tag);

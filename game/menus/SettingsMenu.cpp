@@ -1,6 +1,6 @@
 #include "menus/SettingsMenu.h"
 
-#include "battle/Handicap.h"
+#include "common/Handicap.h"
 #include "bridge/HostBridge.h"
 #include "common/Common.h"
 #include "common/GameData.h"
@@ -501,9 +501,4 @@ void SettingsMenu::colourCuesCallback(Ref*)
     UserDefaults* defaults = UserDefaults::getInstance();
     defaults->setBoolForKey(Keys::kColourCues, cues);
     defaults->flush();
-}
-
-void SettingsMenu::shopCallback(Ref*)
-{
-    Common::changeScene(kStoreScene);
 }

@@ -44,7 +44,6 @@ public:
     void onStartGameClicked(engine::Ref* item);
     void onStartGame(engine::Ref* item);
     void backCallback(engine::Ref* item);
-    void shopCallback(engine::Ref* item);
     // The colour shapes switch: the colour rule also shows a shape for each colour, kept in the defaults.
     void colourCuesCallback(engine::Ref* item);
     // The handicap button opens the handicap page over the missions; its close button brings them back.

@@ -54,9 +54,6 @@ public:
 
     // Inspection.
     engine::Sprite* getSpinner() const { return spinner; }
-    engine::MenuItemSprite* getInvitationItem() const { return invitationItem; }
-    engine::MenuItemSprite* getInviteFriendsItem() const { return inviteFriendsItem; }
-    engine::MenuItemSprite* getQuickPlayItem() const { return quickPlayItem; }
 
 private:
     void showSpinner();

@@ -1,4 +1,5 @@
 #include "platform/Analytics.h"
+#include "engine/base/ProcessState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -209,3 +210,7 @@ void Analytics::onSubmitCompleted(engine::HttpClient*, engine::HttpResponse* res
 }
 
 } // namespace Tessaly
+
+// Forgotten with the process.
+const engine::ProcessState::Part kAnalytics("analytics", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::Analytics::destroyInstanceForTests(); });

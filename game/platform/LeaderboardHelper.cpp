@@ -1,4 +1,5 @@
 #include "platform/LeaderboardHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
@@ -296,3 +297,7 @@ void LeaderboardHelper::onGetEventProgressCompleted(engine::HttpClient*, engine:
 }
 
 } // namespace Tessaly
+
+// Forgotten with the process.
+const engine::ProcessState::Part kLeaderboardHelper("leaderboard helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::LeaderboardHelper::destroyInstanceForTests(); });

@@ -1,4 +1,5 @@
 #include "platform/RedeemCodeHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -80,10 +81,6 @@ void RedeemCodeHelper::setLocalCode(const std::string& code)
     localCode() = code;
 }
 
-const std::string& RedeemCodeHelper::getLocalCode()
-{
-    return localCode();
-}
 
 std::string RedeemCodeHelper::redeemUrl()
 {
@@ -147,3 +144,7 @@ void RedeemCodeHelper::onRedeemCompleted(engine::HttpClient*, engine::HttpRespon
 }
 
 } // namespace Tessaly
+
+// Forgotten with the process.
+const engine::ProcessState::Part kRedeemCodeHelper("redeem code helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::RedeemCodeHelper::destroyInstanceForTests(); });

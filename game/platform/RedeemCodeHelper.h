@@ -68,7 +68,6 @@ public:
 
     // The code accepted without a request ("" for none); a build setting, changeable for tests.
     static void setLocalCode(const std::string& code);
-    static const std::string& getLocalCode();
 
     void onRedeemCompleted(engine::HttpClient* client, engine::HttpResponse* response);
 

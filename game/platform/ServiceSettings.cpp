@@ -1,4 +1,5 @@
 #include "platform/ServiceSettings.h"
+#include "engine/base/ProcessState.h"
 
 namespace Tessaly {
 
@@ -50,3 +51,7 @@ std::string analyticsServiceBase()
 }
 
 } // namespace Tessaly
+
+// Kept by the device: the runner or a test points the services somewhere.
+const engine::ProcessState::Part kServiceAddresses("service addresses", engine::ProcessState::Game,
+    engine::ProcessState::Device, [] { Tessaly::resetServiceSettings(); });

@@ -17,10 +17,7 @@ const char* kMultitextureKey = "tessaly_multitexture";
 const char* kLightmapKey = "tessaly_lightmap";
 const char* kOutlineKey = "tessaly_outline";
 
-const char* kGrayscaleFragment = R"(#ifdef GL_ES
-precision lowp float;
-#endif
-varying vec4 v_color;
+const char* kGrayscaleFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main()
@@ -55,10 +52,7 @@ void main()
 }
 )";
 
-const char* kMultitextureFragment = R"(#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec4 v_color;
+const char* kMultitextureFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
 varying vec2 v_texCoord;
 varying vec2 v_texCoord2;
 uniform sampler2D u_texture;
@@ -72,10 +66,7 @@ void main()
 }
 )";
 
-const char* kOutlineFragment = R"(#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec4 v_color;
+const char* kOutlineFragment = ZX_FRAGMENT_PRECISION R"(varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 uniform vec2 pixel_size;

@@ -20,7 +20,6 @@ public:
     // table lives.
     const char* getValue(const char* key) const;
 
-    const engine::ValueDict& getDictionary() const { return dict_; }
 
 private:
     engine::ValueDict dict_;

@@ -21,8 +21,6 @@ public:
 
     engine::ActionInterval* getInnerAction() const { return inner_.get(); }
     int getSteps() const { return steps_; }
-    // The next jump to make, 1 before the first.
-    int getNextStep() const { return nextStep_; }
 
 private:
     engine::RefPtr<engine::ActionInterval> inner_;

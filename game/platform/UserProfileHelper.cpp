@@ -1,4 +1,5 @@
 #include "platform/UserProfileHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Log.h"
@@ -306,3 +307,7 @@ void UserProfileHelper::onRegisterGTokenCompleted(engine::HttpClient*, engine::H
 }
 
 } // namespace Tessaly
+
+// Forgotten with the process.
+const engine::ProcessState::Part kUserProfileHelper("user profile helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { Tessaly::UserProfileHelper::destroyInstanceForTests(); });

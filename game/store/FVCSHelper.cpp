@@ -1,4 +1,5 @@
 #include "store/FVCSHelper.h"
+#include "engine/base/ProcessState.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/RefArray.h"
@@ -149,3 +150,7 @@ void FVCSHelper::onHttpRequestGetShopItemsCompleted(engine::HttpClient*, engine:
     result->autorelease();
     engine::NotificationCenter::getInstance()->postNotification(kGetShopItems, result);
 }
+
+// Forgotten with the process.
+const engine::ProcessState::Part kShopItemHelper("shop item helper", engine::ProcessState::Game,
+    engine::ProcessState::Process, [] { FVCSHelper::destroyInstanceForTests(); });

@@ -92,7 +92,6 @@ public:
 
     int getPage() const { return page_; }
     int getCurrent() const { return current_; }
-    int getMissionHalf() const { return missionHalf_; }
     bool arePricesLoaded() const { return pricesLoaded_; }
 
 private:

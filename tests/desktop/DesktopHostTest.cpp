@@ -1,6 +1,6 @@
 // The desktop host's answers to the game's host calls: the real bridge, a real VM, the desktop host classes.
 #include "host/HostOverlay.h"
-#include "host/JavaHost.h"
+#include "host/DesktopHost.h"
 
 #include "bridge/HostBridge.h"
 #include "engine/base/Clock.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-std::unique_ptr<JavaHost> g_host;
+std::unique_ptr<DesktopHost> g_host;
 std::string g_writable;
 
 class DesktopHostEnvironment : public ::testing::Environment {
@@ -33,12 +33,12 @@ public:
         char dir[] = "/tmp/zx-desktop-host-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         g_writable = std::string(dir) + "/";
-        JavaHost::Options options;
+        DesktopHost::Options options;
         options.classPath = ZX_HOST_CLASSES;
         options.writable = g_writable;
         options.settings = {"language=th", "country=TH", "ad.seconds=1"};
         std::string why;
-        g_host = JavaHost::start(options, why);
+        g_host = DesktopHost::start(options, why);
         ASSERT_NE(g_host, nullptr) << why;
     }
     void TearDown() override

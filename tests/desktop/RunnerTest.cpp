@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "support/RunnerRun.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -13,43 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::vector<std::string> out;  // one line per command
-    std::string err;
-};
-
-// Runs the runner with these arguments (and environment assignments before it), the text on standard input.
-RunResult runRunner(const std::string& arguments, const std::string& input = "", const std::string& environment = "")
-{
-    char dir[] = "/tmp/zx-runner-test-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    {
-        std::ofstream(folder + "/script.txt") << input;
-    }
-    const std::string command = environment + " " + std::string(ZX_RUNNER_PATH) + " " + arguments + " < " + folder +
-                                "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
-    RunResult run;
-    int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream out(folder + "/out.txt");
-    for (std::string line; std::getline(out, line);) {
-        run.out.push_back(line);
-    }
-    std::stringstream err;
-    err << std::ifstream(folder + "/err.txt").rdbuf();
-    run.err = err.str();
-    std::filesystem::remove_all(folder);
-    return run;
-}
-
-// Runs the runner headless with the script on standard input (and the options given).
-RunResult runScript(const std::string& script, const std::string& options = "")
-{
-    return runRunner("--headless " + options + " --script -", script);
-}
 
 rapidjson::Document parse(const std::string& line)
 {
@@ -92,7 +57,7 @@ void expectNodeFields(const rapidjson::Value& node)
 
 TEST(RunnerScript, LaunchTwoSecondsAndDump)
 {
-    RunResult run = runScript("time 1798020000\ntz UTC\nlaunch\nseconds 2\ndump\ngamedata\nbalance currency_cocoa\ndefaults\n");
+    RunnerRun run = runRunnerScript("time 1798020000\ntz UTC\nlaunch\nseconds 2\ndump\ngamedata\nbalance currency_cocoa\ndefaults\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 8u) << run.err;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(run.out[i], "ok");
@@ -131,7 +96,7 @@ TEST(RunnerScript, LaunchTwoSecondsAndDump)
 
 TEST(RunnerScript, SceneSwitchAndDumpFields)
 {
-    RunResult run = runScript("launch\nmode practice\nscene 0\nframes 1\ndump\ngamedata\n");
+    RunnerRun run = runRunnerScript("launch\nmode practice\nscene 0\nframes 1\ndump\ngamedata\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 6u);
     rapidjson::Document scene = parse(run.out[4]);
@@ -152,7 +117,7 @@ TEST(RunnerScript, SceneSwitchAndDumpFields)
 TEST(RunnerScript, DefaultsBeforeLaunchAndTheDayPass)
 {
     // 1798020000 - 86399: the pass is still active at launch, so locked missions are free today.
-    RunResult run = runScript("time 1798020000\ndefault day_pass int 1797933601\ndefault referral_id string ab cd\n"
+    RunnerRun run = runRunnerScript("time 1798020000\ndefault day_pass int 1797933601\ndefault referral_id string ab cd\n"
                         "default start bool false\nlaunch\ngamedata\nbalance currency_cocoa\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 7u);
@@ -182,12 +147,12 @@ TEST(RunnerScript, MistakesAreReportedWithTheirLine)
         {"launch\nbalance gold\n", "line 2: balance: the game has no item 'gold'"},
     };
     for (const Case& c : cases) {
-        RunResult run = runScript(c.script);
+        RunnerRun run = runRunnerScript(c.script);
         EXPECT_NE(run.status, 0) << c.script;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << " -> " << run.err;
     }
     // A malformed line stops the script before anything runs.
-    RunResult run = runScript("launch\ndump\nbogus\n");
+    RunnerRun run = runRunnerScript("launch\ndump\nbogus\n");
     EXPECT_TRUE(run.out.empty());
 }
 
@@ -211,7 +176,7 @@ TEST(RunnerOptions, ChoicesTheRunCannotHonourAreRefused)
         {"--headless --demo --seconds 0 --no-host --scene 99", 1, "--scene 99: no scene is registered under that ID"},
     };
     for (const Case& c : cases) {
-        RunResult run = runRunner(c.arguments, "launch\n");
+        RunnerRun run = runRunner(c.arguments, "launch\n");
         EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << " -> " << run.err;
         EXPECT_TRUE(run.out.empty()) << c.arguments;
@@ -222,7 +187,7 @@ TEST(RunnerOptions, ChoicesTheRunCannotHonourAreRefused)
 TEST(RunnerOptions, ADisplayWithNoServerRunsHeadless)
 {
     // SDL tried to open the display: what it keeps for the process is the window test's to suppress too.
-    RunResult run = runRunner("--seconds 1 --no-host --no-network", "",
+    RunnerRun run = runRunner("--seconds 1 --no-host --no-network", "",
                               "DISPLAY=:97 WAYLAND_DISPLAY= LSAN_OPTIONS=suppressions=" + std::string(ZX_WINDOW_LEAKS));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("no window could be opened on the display (DISPLAY=:97"), std::string::npos) << run.err;
@@ -238,7 +203,7 @@ std::vector<std::string> lookupsOf(const std::string& arguments, const std::stri
     EXPECT_NE(mkdtemp(dir), nullptr);
     const std::string log = std::string(dir) + "/lookups";
     const char* asan = std::getenv("ASAN_OPTIONS");
-    RunResult run = runRunner(arguments, script,
+    RunnerRun run = runRunner(arguments, script,
                               "LD_PRELOAD=" + std::string(ZX_LOOKUP_GUARD) + " ZX_LOOKUP_LOG=" + log +
                                   " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
     EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
@@ -275,7 +240,7 @@ TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
     char dir[] = "/tmp/zx-shot-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string file = std::string(dir) + "/shot.png";
-    RunResult run = runScript("launch\nscene 0\nframes 1\nscreenshot " + file + "\n");
+    RunnerRun run = runRunnerScript("launch\nscene 0\nframes 1\nscreenshot " + file + "\n");
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream png(file, std::ios::binary);
     char magic[8] = {};
@@ -286,7 +251,7 @@ TEST(RunnerScript, ScreenshotDrawsTheSceneOffScreen)
 
 TEST(RunnerScript, StatsGiveTheLastDrawnFramesFigures)
 {
-    RunResult run = runScript("stats\nlaunch\nseconds 8\nstats\n");
+    RunnerRun run = runRunnerScript("stats\nlaunch\nseconds 8\nstats\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 4u);
     rapidjson::Document before = parse(run.out[0]);
@@ -308,7 +273,7 @@ TEST(RunnerScript, StatsGiveTheLastDrawnFramesFigures)
 // players' choice of characters stay within a few draw calls.
 TEST(RunnerScript, MainMenuAndCharacterChoiceAreDrawnInFewCalls)
 {
-    RunResult run = runScript("launch\nseconds 12\nstats\nmode practice\nscene 2\nseconds 3\nstats\n");
+    RunnerRun run = runRunnerScript("launch\nseconds 12\nstats\nmode practice\nscene 2\nseconds 3\nstats\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 7u);
     rapidjson::Document menu = parse(run.out[2]);
@@ -323,7 +288,7 @@ TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
 {
     // While the players choose, the tap keys confirm their characters (the carousels' confirm zones, the top
     // one turned); then they tap the players' targets.
-    RunResult run = runScript(
+    RunnerRun run = runRunnerScript(
         "launch\nmode local\nscene 2\nframes 2\nkey bottom\nkey top\nseconds 1\ndump\nkey bottom\nkey top\n");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.out.size(), 10u);
@@ -361,7 +326,7 @@ TEST(RunnerScript, PlayerKeysTapTheBattleTargets)
 
 TEST(RunnerScript, BackgroundAndForegroundRun)
 {
-    RunResult run = runScript("launch\nscene 0\nframes 1\nbackground\nframes 5\nforeground\nframes 1\n");
+    RunnerRun run = runRunnerScript("launch\nscene 0\nframes 1\nbackground\nframes 5\nforeground\nframes 1\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("today tm_wday"), std::string::npos);
 }
@@ -380,7 +345,7 @@ TEST(RunnerScript, InterstitialsCoverTheGameOnlyWithTheHostSettingOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
-        RunResult run = runScript(script, c.options);
+        RunnerRun run = runRunnerScript(script, c.options);
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_EQ(run.out.size(), 6u);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
@@ -411,9 +376,9 @@ TEST(RunnerScript, PlaysTheMenuAndAPracticeBattleFromAZipOfTheResources)
                ".png\nmode practice\nscene 2\nframes 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 8\ndump\nscreenshot " +
                folder + "/battle-" + name + ".png\n";
     };
-    RunResult zipped = runScript(script("zip"), std::string("--resources ") + ZX_RESOURCE_ZIP);
+    RunnerRun zipped = runRunnerScript(script("zip"), std::string("--resources ") + ZX_RESOURCE_ZIP);
     ASSERT_EQ(zipped.status, 0) << zipped.err;
-    RunResult plain = runScript(script("folder"));
+    RunnerRun plain = runRunnerScript(script("folder"));
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(zipped.err.find("not found"), std::string::npos) << zipped.err;
     for (const char* failure : {"Failed to read", "Failed to load", "Failed to open", "Failed to play"}) {
@@ -443,7 +408,7 @@ TEST(RunnerScript, AContextLostMidBattleIsMadeAgainWithTheSamePicture)
     char dir[] = "/tmp/zx-context-loss-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string folder = dir;
-    RunResult run = runScript("time 1798020000\ntz UTC\nseed 3\nlaunch\nseconds 12\nmode practice\nscene 2\n"
+    RunnerRun run = runRunnerScript("time 1798020000\ntz UTC\nseed 3\nlaunch\nseconds 12\nmode practice\nscene 2\n"
                               "frames 2\nkey bottom\nkey top\nseconds 3\nkey bottom\nkey top\nseconds 6\n"
                               "screenshot " + folder + "/before.png\nstats\ncontext-loss\nscreenshot " + folder +
                               "/after.png\nstats\ncontext-loss\nseconds 2\nstats\n");

@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include "support/RunnerRun.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,30 +17,8 @@
 
 namespace {
 
-struct SimulationRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-SimulationRun simulate(const std::string& arguments)
-{
-    char dir[] = "/tmp/zx-simulate-test-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    const std::string command = std::string(ZX_RUNNER_PATH) + " " + arguments + " > " + folder + "/out.json 2> " +
-                                folder + "/err.txt";
-    SimulationRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::stringstream out, err;
-    out << std::ifstream(folder + "/out.json").rdbuf();
-    err << std::ifstream(folder + "/err.txt").rdbuf();
-    run.out = out.str();
-    run.err = err.str();
-    std::filesystem::remove_all(folder);
-    return run;
-}
+// Runs the balance simulator; its document comes on standard output.
+RunnerRun simulate(const std::string& arguments) { return runRunner(arguments); }
 
 rapidjson::Document parse(const std::string& text)
 {
@@ -52,16 +32,16 @@ rapidjson::Document parse(const std::string& text)
 
 TEST(Simulator, SameSeedSameDocumentAndFiguresThatAddUp)
 {
-    const SimulationRun first = simulate("--simulate 12 --seed 7 --rules 1,2,3,5");
+    const RunnerRun first = simulate("--simulate 12 --seed 7 --rules 1,2,3,5");
     ASSERT_EQ(first.status, 0) << first.err;
-    const SimulationRun again = simulate("--simulate 12 --seed 7 --rules 5,3,2,1");
+    const RunnerRun again = simulate("--simulate 12 --seed 7 --rules 5,3,2,1");
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(first.out, again.out);
-    const SimulationRun other = simulate("--simulate 12 --seed 8 --rules 1,2,3,5");
+    EXPECT_EQ(first.outText(), again.outText());
+    const RunnerRun other = simulate("--simulate 12 --seed 8 --rules 1,2,3,5");
     ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_NE(first.out, other.out);
+    EXPECT_NE(first.outText(), other.outText());
 
-    rapidjson::Document doc = parse(first.out);
+    rapidjson::Document doc = parse(first.outText());
     ASSERT_TRUE(doc.IsObject());
     EXPECT_EQ(doc["battles"].GetInt(), 12);
     EXPECT_EQ(doc["seed"].GetUint64(), 7u);
@@ -110,9 +90,9 @@ TEST(Simulator, RulesThatHoldPartwayTimeTheirTapsFromTheMomentTheyHold)
 {
     // The zone's head flies in 1.3 s after its throw; the three same heads come together seconds into their
     // question. Players of 500 ms react about as fast there as on a rule that holds from its question's start.
-    const SimulationRun run = simulate("--simulate 40 --seed 2 --rules 5,7,8 --skill 0.5,0.5");
+    const RunnerRun run = simulate("--simulate 40 --seed 2 --rules 5,7,8 --skill 0.5,0.5");
     ASSERT_EQ(run.status, 0) << run.err;
-    rapidjson::Document doc = parse(run.out);
+    rapidjson::Document doc = parse(run.outText());
     const auto& rules = doc["rules"];
     ASSERT_EQ(rules.Size(), 3u);
     const double fromTheStart = rules[0]["reaction_ms"]["mean"].GetDouble();
@@ -129,9 +109,9 @@ TEST(Simulator, RulesThatHoldPartwayTimeTheirTapsFromTheMomentTheyHold)
 
 TEST(Simulator, TheFasterMoreCarefulPlayerWins)
 {
-    const SimulationRun run = simulate("--simulate 20 --seed 3 --skill 0.9,0.1");
+    const RunnerRun run = simulate("--simulate 20 --seed 3 --skill 0.9,0.1");
     ASSERT_EQ(run.status, 0) << run.err;
-    rapidjson::Document doc = parse(run.out);
+    rapidjson::Document doc = parse(run.outText());
     EXPECT_GE(doc["wins"]["top"].GetDouble(), 0.8);
     EXPECT_LT(doc["players"][0]["median_reaction_ms"].GetDouble(), doc["players"][1]["median_reaction_ms"].GetDouble());
     EXPECT_LT(doc["players"][0]["error_rate"].GetDouble(), doc["players"][1]["error_rate"].GetDouble());
@@ -146,9 +126,9 @@ TEST(Simulator, RejectsMalformedOptions)
                                  "--simulate 5 --handicap 100", "--simulate 5 --handicap often",
                                  "--simulate 5 --handicap -50,0"};
     for (const char* arguments : cases) {
-        const SimulationRun run = simulate(arguments);
+        const RunnerRun run = simulate(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_TRUE(run.out.empty()) << arguments;
+        EXPECT_TRUE(run.outText().empty()) << arguments;
         EXPECT_NE(run.err.find("zantrix-runner:"), std::string::npos) << arguments;
     }
 }
@@ -157,12 +137,12 @@ TEST(Simulator, SuggestedHandicapEvensAPairFarApartAndAFixedOneIsPlayedAsSet)
 {
     // 0.7 against 0.4: the better player wins most battles without a handicap; taking what the game
     // suggests from their results brings the newcomer close to half of them.
-    const SimulationRun off = simulate("--simulate 200 --seed 5 --skill 0.4,0.7");
+    const RunnerRun off = simulate("--simulate 200 --seed 5 --skill 0.4,0.7");
     ASSERT_EQ(off.status, 0) << off.err;
-    const SimulationRun suggested = simulate("--simulate 200 --seed 5 --skill 0.4,0.7 --handicap suggested");
+    const RunnerRun suggested = simulate("--simulate 200 --seed 5 --skill 0.4,0.7 --handicap suggested");
     ASSERT_EQ(suggested.status, 0) << suggested.err;
-    rapidjson::Document plain = parse(off.out);
-    rapidjson::Document even = parse(suggested.out);
+    rapidjson::Document plain = parse(off.outText());
+    rapidjson::Document even = parse(suggested.outText());
     EXPECT_STREQ(plain["handicap"]["mode"].GetString(), "off");
     EXPECT_EQ(plain["handicap"]["battles_with_handicap"].GetInt64(), 0);
     EXPECT_LT(plain["wins"]["top"].GetDouble(), 0.2);
@@ -176,9 +156,9 @@ TEST(Simulator, SuggestedHandicapEvensAPairFarApartAndAFixedOneIsPlayedAsSet)
     EXPECT_EQ(handicap["bottom_ms"]["min"].GetDouble(), 0.0);
     EXPECT_LE(handicap["battles_with_handicap"].GetInt64(), 200 - 3);
 
-    const SimulationRun fixed = simulate("--simulate 20 --seed 5 --skill 0.4,0.7 --handicap 0,250");
+    const RunnerRun fixed = simulate("--simulate 20 --seed 5 --skill 0.4,0.7 --handicap 0,250");
     ASSERT_EQ(fixed.status, 0) << fixed.err;
-    rapidjson::Document held = parse(fixed.out);
+    rapidjson::Document held = parse(fixed.outText());
     EXPECT_STREQ(held["handicap"]["mode"].GetString(), "fixed");
     EXPECT_EQ(held["handicap"]["battles_with_handicap"].GetInt64(), 20);
     EXPECT_EQ(held["handicap"]["bottom_ms"]["mean"].GetDouble(), 250.0);

@@ -81,7 +81,7 @@ std::function<bool()> touches(const char* phase, IntsMaker ids, FloatsMaker xs, 
 jintArray one() { return ints({1}); }
 jfloatArray ten() { return floats({10.f}); }
 
-TEST(HostEntry, RefusesEveryCallBeforeLaunch)
+TEST(PhoneEntry, RefusesEveryCallBeforeLaunch)
 {
     const std::string missing = runFolder() + "/missing";
     const std::string file = runFolder() + "/a-file";
@@ -140,9 +140,9 @@ TEST(HostEntry, RefusesEveryCallBeforeLaunch)
     });
 }
 
-TEST(HostEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
+TEST(PhoneEntry, RefusesWrongOrderAndBadArgumentsAfterLaunch)
 {
-    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    if (!runsHere()) return;
     const std::string resources = resourceFolder();
     const std::string writable = writableFolder();
     ASSERT_TRUE(callBool(kPhoneHost, "start", "(Ljava/lang/String;Ljava/lang/String;II)Z", text(resources.c_str()),

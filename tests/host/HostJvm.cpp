@@ -4,6 +4,8 @@
 #include "support/TestJavaVm.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -173,12 +175,50 @@ jfloatArray floats(std::initializer_list<jfloat> values)
     return array;
 }
 
-bool claimLaunch()
+namespace {
+
+// This program again with only `test` selected; its output goes to `log`. The exit status, or -1.
+int runAlone(const std::string& test, const std::string& log)
+{
+    const std::string filter = "--gtest_filter=" + test;
+    std::vector<char*> args = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()),
+                               const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+bool runsHere()
 {
     static bool claimed = false;
-    if (claimed) return false;
+    static std::string decidedFor;
+    static bool here = false;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
+    if (test == decidedFor) return here;
+    decidedFor = test;
+    here = !claimed;
     claimed = true;
-    return true;
+    if (here) return true;
+    const std::string log = runFolder() + "/" + test + ".log";
+    const int status = runAlone(test, log);
+    std::ifstream in(log);
+    std::stringstream output;
+    output << in.rdbuf();
+    // It must have run, and passed, that one test.
+    EXPECT_EQ(status, 0) << test << " alone in a process of its own:\n" << output.str();
+    EXPECT_NE(output.str().find("[  PASSED  ] 1 test."), std::string::npos) << output.str();
+    return false;
 }
 
 std::string resourceFolder()

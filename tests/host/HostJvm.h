@@ -34,9 +34,11 @@ std::string resourceFolder();
 std::string writableFolder();
 std::string runFolder();
 
-// The library launches once per process; ctest runs every test in a process of its own. False (and the
-// test should skip) when an earlier test of this process launched it already.
-bool claimLaunch();
+// The library launches once per process; ctest runs every test in a process of its own. The first test of
+// a process that asks gets the launch (true). Any later one, as when the program runs whole, is run again
+// alone in a process of its own, and fails here when it fails there (false: the test returns at once). The
+// same test asking again (its fixture's set-up, then its body) gets the same answer.
+bool runsHere();
 
 // Everything written to standard error (the library's log) while it lives.
 class StderrCapture {

@@ -43,7 +43,7 @@ class HostLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+        if (!runsHere()) return;
         ASSERT_NO_FATAL_FAILURE(launchToMainMenu(true));
         calls();
     }
@@ -51,6 +51,7 @@ protected:
 
 TEST_F(HostLifecycle, AContextLostMidBattleIsMadeAgainOnANewThreadWithTheSamePicture)
 {
+    if (!runsHere()) return;
     ASSERT_NO_FATAL_FAILURE(playIntoBattle(false));
     // A frame of no time: the battle stands still, so the picture can be compared.
     ASSERT_TRUE(sameFrameAgain());
@@ -84,6 +85,7 @@ TEST_F(HostLifecycle, AContextLostMidBattleIsMadeAgainOnANewThreadWithTheSamePic
 
 TEST_F(HostLifecycle, AnActivityMadeAgainGoesOnOnItsNewGLThreadAndTheGameEndsOncePerProcess)
 {
+    if (!runsHere()) return;
     const std::string objectsBefore = glObjects();
     const std::string oldThread = glThreadName();
     ASSERT_TRUE(callBool(kPhoneHost, "recreateActivity", "(Ljava/lang/String;Ljava/lang/String;)Z",
@@ -114,6 +116,7 @@ TEST_F(HostLifecycle, AnActivityMadeAgainGoesOnOnItsNewGLThreadAndTheGameEndsOnc
 
 TEST_F(HostLifecycle, AResumeBeforeTheContextMakesNoGLCallAndTheNewContextShowsTheGame)
 {
+    if (!runsHere()) return;
     const std::string objectsBefore = glObjects();
     ASSERT_TRUE(callBool(kPhoneHost, "pauseAndLoseContext", "()Z"));
     StderrCapture log;
@@ -134,6 +137,7 @@ TEST_F(HostLifecycle, AResumeBeforeTheContextMakesNoGLCallAndTheNewContextShowsT
 // pause, resume and stop its music and effects, each effect loaded once.
 TEST_F(HostLifecycle, ABattleWithSoundOnHasTheHostPlayItsMusicAndEffects)
 {
+    if (!runsHere()) return;
     ASSERT_NO_FATAL_FAILURE(playIntoBattle(true));
     ASSERT_TRUE(callBool(kPhoneHost, "pause", "()Z"));
     ASSERT_TRUE(callBool(kPhoneHost, "resume", "()Z"));
@@ -165,6 +169,7 @@ TEST_F(HostLifecycle, ABattleWithSoundOnHasTheHostPlayItsMusicAndEffects)
 // Every refusal is one whole line in the platform's log (standard error here), whichever thread made the call.
 TEST_F(HostLifecycle, RefusalsOfEveryThreadReachThePlatformLogOneWholeLineEach)
 {
+    if (!runsHere()) return;
     StderrCapture log;
     EXPECT_EQ(callInt(kPhoneHost, "framesFromOtherThreads", "(II)I", jint(4), jint(25)), 0);
     EXPECT_FALSE(callBool(kPhoneHost, "textCall", "(Ljava/lang/String;Ljava/lang/String;)Z",
@@ -181,6 +186,7 @@ TEST_F(HostLifecycle, RefusalsOfEveryThreadReachThePlatformLogOneWholeLineEach)
 // while the host is still in its call.
 TEST_F(HostLifecycle, CallbacksFromTheUIThreadRunOnTheGLThreadBeforeItsNextFrame)
 {
+    if (!runsHere()) return;
     StderrCapture during;
     ASSERT_TRUE(frames(1));
     ASSERT_TRUE(callBool(kPhoneHost, "fireFromAnotherThread", "(Ljava/lang/String;Ljava/lang/String;II)Z",
@@ -206,7 +212,7 @@ TEST_F(HostLifecycle, CallbacksFromTheUIThreadRunOnTheGLThreadBeforeItsNextFrame
 // the box refuses is refused back to the host, and a keyboard the user closed is not closed again.
 TEST(HostKeyboard, ComposingCommittingRefusedTextAndAKeyboardClosedByTheUser)
 {
-    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    if (!runsHere()) return;
     // A referral waiting to be confirmed: the splash opens the referral box.
     std::ofstream(writableFolder() + "/UserDefaults.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

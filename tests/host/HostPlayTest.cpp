@@ -21,7 +21,7 @@ protected:
 
 TEST_F(HostPlay, LaunchesToTheMainMenuPlaysPracticeAndGoesToTheBackground)
 {
-    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    if (!runsHere()) return;
     ASSERT_NO_FATAL_FAILURE(launchToMainMenu());
     expectInOrder(calls(), {
                                "Activity.initFullScreenAds(Ljava/lang/String;)V",
@@ -64,7 +64,7 @@ TEST_F(HostPlay, LaunchesToTheMainMenuPlaysPracticeAndGoesToTheBackground)
 
 TEST_F(HostPlay, TheExitDialogsYesAsksTheHostToFinish)
 {
-    if (!claimLaunch()) GTEST_SKIP() << "the library has launched in this process already";
+    if (!runsHere()) return;
     ASSERT_NO_FATAL_FAILURE(launchToMainMenu());
     calls();
 

@@ -17,7 +17,7 @@
 //   hostile-values    numbers past any range, texts of 1 MB, parameters that reach for paths and settings
 //   huge              answers past the game's limits: a 2 MB body, a 100 KB header block, a 20 MB picture
 //   resource-bomb     fair answers (the script puts the picture bomb among the game's own pictures)
-#include "engine/render/HostilePictures.h"
+#include "support/HostilePictures.h"
 
 #include <httplib.h>
 

@@ -1,25 +1,14 @@
 #include "support/GameFixture.h"
 
 #include "app/GameApp.h"
-#include "common/Common.h"
-#include "common/GameData.h"
-#include "common/Sound.h"
-#include "common/StaticData.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/base/MainThreadQueue.h"
 #include "engine/io/CurrencyInventory.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
-#include "engine/net/HttpClient.h"
-#include "engine/render/Configuration.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "headless/HeadlessGame.h"
 
 #include <sqlite3.h>
 
@@ -38,63 +27,22 @@ void GameFixture::SetUp()
     auto lines = logLines_;
     engine::setLogSink([lines](const std::string& line) { lines->push_back(line); });
 
-    char pattern[] = "/tmp/zx-game-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    writablePath_ = std::string(dir) + "/";
-
-    auto* files = engine::FileUtils::getInstance();
-    files->resetForTests();
-    files->setWritablePath(writablePath_);
-#ifdef ZX_RESOURCE_DIR
-    files->setSearchPaths({ZX_RESOURCE_DIR});
-#endif
-    engine::UserDefaults::getInstance()->resetForTests();
-    engine::CurrencyInventory::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->resetForTests();
-    // Tests look at what was asked of the audio engine, never at a sound device.
-    engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
-    engine::Configuration::getInstance()->setMaxTextureSizeOverride(0);
-    engine::NotificationCenter::getInstance()->resetForTests();
-
-    engine::Director::getInstance()->resetForTests();
-    setFrameSize(576, 1024);
-    engine::Clock::setTimeZone("UTC");
+    // A fresh device: nothing of an earlier test's process, folders, clock or settings. Tests look at what
+    // was asked of the audio engine, never at a sound device, and run servers of their own on the loopback.
+    HeadlessGame::Options options;
+    options.timeZone = "UTC";
+    options.offline = false;
+    game_ = std::make_unique<HeadlessGame>(options);
+    ASSERT_TRUE(game_->ready()) << game_->error();
+    writablePath_ = game_->writable();
     setTime(localEpoch(2026, 12, 23));
-    srand48(1);
-
-    GameData::reset();
-    Common::reset();
-    Sound::reset();
-    StaticData::purge();
-}
-
-// Work still in flight on the HTTP and texture workers belongs to this test: settle it before the next.
-static void settleBackgroundWork()
-{
-    engine::HttpClient::getInstance()->resetForTests();
-    engine::TextureCache::getInstance()->waitForAsyncDecodes();
-    engine::MainThreadQueue::instance().drain();
 }
 
 void GameFixture::TearDown()
 {
     unlockCurrencyStore();
-    settleBackgroundWork();
-    engine::Director::getInstance()->resetForTests();
-    settleBackgroundWork();
-    engine::AutoreleasePool::instance().drain();
-    app_.reset();
-    engine::NotificationCenter::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->resetForTests();
-    engine::Configuration::getInstance()->setMaxTextureSizeOverride(0);
-    StaticData::purge();
-    engine::CurrencyInventory::getInstance()->setBalanceChangedCallback(nullptr);
-    engine::CurrencyInventory::getInstance()->resetForTests();
-    engine::Clock::useSystem();
+    game_.reset();
     engine::setLogSink(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(writablePath_, ignored);
 }
 
 void GameFixture::lockCurrencyStore()
@@ -149,46 +97,23 @@ void GameFixture::setFrameSize(float width, float height)
 
 void GameFixture::restartProcess()
 {
-    auto* director = engine::Director::getInstance();
-    engine::Size frame = director->getFrameSize();
-    director->resetForTests();
-    director->setFrameSize(frame);
-    engine::AutoreleasePool::instance().drain();
-    app_.reset();
-    engine::NotificationCenter::getInstance()->resetForTests();
-    engine::UserDefaults::getInstance()->resetForTests();
-    engine::CurrencyInventory::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->resetForTests();
-    engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
-    GameData::reset();
-    Common::reset();
-    Sound::reset();
-    StaticData::purge();
+    game_->restart();
 }
 
 GameApp& GameFixture::createApp()
 {
-    app_.reset();
-    app_ = std::make_unique<GameApp>();
-    return *app_;
+    return game_->newApp();
 }
 
 GameApp& GameFixture::launchApp()
 {
-    if (!app_) {
-        createApp();
-    }
-    app_->applicationDidFinishLaunching();
-    return *app_;
+    game_->launch();
+    return game_->app();
 }
 
 void GameFixture::frames(int count)
 {
-    auto* director = engine::Director::getInstance();
-    for (int i = 0; i < count; ++i) {
-        engine::Clock::advance(kFrame);
-        director->mainLoop(kFrame);
-    }
+    HeadlessGame::frames(count);
 }
 
 void GameFixture::seconds(float duration)

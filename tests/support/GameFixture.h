@@ -14,6 +14,7 @@ class Node;
 class Scene;
 }
 class GameApp;
+class HeadlessGame;
 struct sqlite3;
 
 namespace zxtest {
@@ -39,8 +40,9 @@ protected:
     // Frame size in pixels (portrait by default); sets the director's frame before launch.
     void setFrameSize(float width, float height);
 
-    // Ends the "process": drops the scenes, the application object and every in-memory state, keeping
-    // the writable folder (user defaults, currency) for the next launch.
+    // Ends the "process" as a phone does: its workers finish, then every part of the process state goes (the
+    // scenes, the application object, the services and caches in memory), keeping the writable folder (user
+    // defaults, currency), the clock and the frame for the next launch.
     void restartProcess();
 
     // Builds the application object (registry and sounds), then runs its launch call.
@@ -79,7 +81,7 @@ private:
     sqlite3* storeLock_ = nullptr;
     std::string writablePath_;
     std::shared_ptr<std::vector<std::string>> logLines_;
-    std::unique_ptr<GameApp> app_;
+    std::unique_ptr<HeadlessGame> game_;
 };
 
 } // namespace zxtest

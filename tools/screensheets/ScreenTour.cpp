@@ -2,10 +2,10 @@
 
 #include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
-#include "battle/Handicap.h"
-#include "battle/HandicapAdvice.h"
+#include "common/Handicap.h"
+#include "common/HandicapAdvice.h"
 #include "battle/ReactionRecords.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/StatementBase.h"
@@ -28,6 +28,7 @@
 #include "menus/EndingScene.h"
 #include "menus/MainMenu.h"
 #include "menus/ReferralInputMenu.h"
+#include "headless/HeadlessGame.h"
 #include "menus/ReferralMenu.h"
 #include "menus/SettingsMenu.h"
 #include "multiplayer/MultiplayerMenu.h"
@@ -41,7 +42,6 @@ namespace screentour {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBattleScene = 2;
 constexpr int kMainMenuScene = 3;
 // Slack for rounding: a node may touch the edge.
@@ -642,11 +642,7 @@ const std::vector<Stop>& stops()
 
 void frames(int count)
 {
-    auto* director = engine::Director::getInstance();
-    for (int i = 0; i < count && !director->isEnded(); ++i) {
-        engine::Clock::advance(kFrame);
-        director->mainLoop(kFrame);
-    }
+    HeadlessGame::frames(count);
 }
 
 std::vector<Placed> placedNodes()

@@ -12,19 +12,15 @@
 #include "Canvas.h"
 #include "Fonts.h"
 #include "Text.h"
-#include "app/GameApp.h"
 #include "common/Common.h"
 #include "common/GameData.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
-#include "engine/render/HeadlessGLContext.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "headless/HeadlessGame.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,54 +148,26 @@ void caption(Picture& dst, const std::string& text, int cx, int top, int maxWidt
     }
 }
 
-struct Host {
-    std::unique_ptr<engine::HeadlessGLContext> gl;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<GameApp> app;
-    std::string writable;
-};
-
-std::vector<unsigned char> render(Host& host)
-{
-    host.gl->makeCurrent();
-    host.gl->bindFramebuffer();
-    engine::Director::getInstance()->drawScene(*host.renderer);
-    return host.gl->readPixels();
-}
-
 // One shape, in this process: launch, walk, draw, write the sheet. Exit status 0 when every screen was
 // reached and nothing was found out of place.
 int sheetFor(int width, int height, const std::string& outdir, bool each)
 {
-    Host host;
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "zx-screensheets-XXXXXX").string();
-    const char* dir = error ? nullptr : mkdtemp(pattern.data());
-    if (!dir) {
-        std::fprintf(stderr, "cannot make a temporary writable folder\n");
+    // The screens are those of a player the maker's services cannot reach.
+    HeadlessGame::Options options;
+    options.width = width;
+    options.height = height;
+    options.gl = true;
+    options.startTime = kStartTime;
+    options.timeZone = "UTC";
+    options.seed = kSeed;
+    HeadlessGame host(options);
+    if (!host.ready()) {
+        std::fprintf(stderr, "%s\n", host.error().c_str());
         return 1;
     }
-    host.writable = dir;
-    auto* files = engine::FileUtils::getInstance();
-    files->setWritablePath(host.writable + "/");
-    files->setSearchPaths({ZX_RESOURCE_DIR});
-    auto* director = engine::Director::getInstance();
-    director->setFrameSize(engine::Size(float(width), float(height)));
-    engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
-    // Nothing leaves the machine: the screens are those of a player the services cannot reach.
-    engine::HttpClient::getInstance()->setOffline(true);
-    engine::Clock::setTimeZone("UTC");
-    engine::Clock::setFixed(kStartTime);
-    srand48(kSeed);
-    host.gl = engine::HeadlessGLContext::create(width, height);
-    if (!host.gl) {
-        std::fprintf(stderr, "no off-screen GL context could be made\n");
-        return 1;
-    }
-    host.renderer = std::make_unique<engine::Renderer>(true);
-    host.app = std::make_unique<GameApp>();
-    host.app->applicationDidFinishLaunching();
+    host.launch();
     screentour::frames(1);
+    auto* director = engine::Director::getInstance();
 
     const engine::Size visible = director->getVisibleSize();
     const int thumbH = kThumbHeight;
@@ -221,12 +189,12 @@ int sheetFor(int width, int height, const std::string& outdir, bool each)
         const screentour::Stop& stop = stops[i];
         const bool reached = stop.enter();
         // Drawn frames, so pictures painted off screen (render textures) are current.
-        director->setRenderer(host.renderer.get());
+        director->setRenderer(host.renderer());
         screentour::frames(stop.drawnFrames);
         director->setRenderer(nullptr);
         const std::vector<screentour::Finding> problems =
             reached ? screentour::findProblems() : std::vector<screentour::Finding>{};
-        const std::vector<unsigned char> pixels = render(host);
+        const std::vector<unsigned char> pixels = host.draw();
         if (each) {
             char name[64];
             std::snprintf(name, sizeof name, "/%dx%d/%02zu.png", width, height, i);
@@ -262,13 +230,6 @@ int sheetFor(int width, int height, const std::string& outdir, bool each)
     std::printf("%dx%d: %s%s, %zu screens, %d with a problem\n", width, height, outdir.c_str(), path, stops.size(),
                 failures);
 
-    director->setRenderer(nullptr);
-    director->resetForTests();
-    host.app.reset();
-    host.renderer.reset();
-    host.gl.reset();
-    engine::AudioEngine::getInstance()->shutdown();
-    std::filesystem::remove_all(host.writable, error);
     return written && failures == 0 ? 0 : 1;
 }
 

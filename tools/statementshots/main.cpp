@@ -14,10 +14,8 @@
 #include "battle/statements/StatementBase.h"
 #include "common/Common.h"
 #include "common/GameData.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Renderer.h"
@@ -26,6 +24,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "headless/HeadlessGame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // 9:16 portrait, as a phone holds it.
 constexpr int kFrameWidth = 576;
 constexpr int kFrameHeight = 1024;
@@ -69,20 +67,9 @@ const float kShotDelay[MainGame::kStatementCount] = {
 // The most draw calls a shot may take (--max-draw-calls); negative: no limit.
 int g_maxDrawCalls = -1;
 
-struct Host {
-    std::unique_ptr<engine::HeadlessGLContext> gl;
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<GameApp> app;
-    std::string writable;
-};
-
 void frames(int count)
 {
-    auto* director = engine::Director::getInstance();
-    for (int i = 0; i < count && !director->isEnded(); ++i) {
-        engine::Clock::advance(kFrame);
-        director->mainLoop(kFrame);
-    }
+    HeadlessGame::frames(count);
 }
 
 bool framesUntil(const std::function<bool()>& done, int limit)
@@ -133,14 +120,6 @@ bool tapTarget(TouchArea* area, engine::Vec2& at)
     return true;
 }
 
-std::vector<unsigned char> render(Host& host)
-{
-    host.gl->makeCurrent();
-    host.gl->bindFramebuffer();
-    engine::Director::getInstance()->drawScene(*host.renderer);
-    return host.gl->readPixels();
-}
-
 // Share of pixels in rows [from, to) that differ between two frames.
 double changedShare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width, int from,
                     int to)
@@ -161,7 +140,7 @@ double changedShare(const std::vector<unsigned char>& a, const std::vector<unsig
 }
 
 // The frame as drawn with the given drawing layers hidden (restored afterwards).
-std::vector<unsigned char> renderWithout(Host& host, MainGame* game, std::initializer_list<int> tags)
+std::vector<unsigned char> renderWithout(HeadlessGame& host, MainGame* game, std::initializer_list<int> tags)
 {
     std::vector<std::pair<engine::Node*, bool>> hidden;
     for (int tag : tags) {
@@ -170,7 +149,7 @@ std::vector<unsigned char> renderWithout(Host& host, MainGame* game, std::initia
             layer->setVisible(false);
         }
     }
-    std::vector<unsigned char> pixels = render(host);
+    std::vector<unsigned char> pixels = host.draw();
     for (auto& [layer, visible] : hidden) {
         layer->setVisible(visible);
     }
@@ -180,15 +159,15 @@ std::vector<unsigned char> renderWithout(Host& host, MainGame* game, std::initia
 // Draws the frame, checks what the statement adds to it and writes the picture. False on failure.
 // Both halves must show something of the statement's layers; a rule (1..12) must also show more than its
 // question texts, which live on the upper layers, so its lower layers must add to the frame as well.
-bool shoot(Host& host, MainGame* game, int n, const std::string& path)
+bool shoot(HeadlessGame& host, MainGame* game, int n, const std::string& path)
 {
-    const std::vector<unsigned char> full = render(host);
-    const int drawCalls = host.renderer->drawCalls();
+    const std::vector<unsigned char> full = host.draw();
+    const int drawCalls = host.renderer()->drawCalls();
     const std::vector<unsigned char> bare = renderWithout(
         host, game, {MainGame::kUpperTopTag, MainGame::kUpperBottomTag, MainGame::kLowerTopTag, MainGame::kLowerBottomTag});
     const std::vector<unsigned char> noLower = renderWithout(host, game, {MainGame::kLowerTopTag, MainGame::kLowerBottomTag});
-    const int w = host.gl->width();
-    const int h = host.gl->height();
+    const int w = host.gl()->width();
+    const int h = host.gl()->height();
     const size_t size = static_cast<size_t>(w) * h * 4;
     if (full.size() != size || bare.size() != size || noLower.size() != size) {
         std::fprintf(stderr, "statement %d: the frame could not be read back\n", n);
@@ -222,7 +201,7 @@ void selectOnly(int n)
 
 enum class Result { kShot, kSkipped, kFailed };
 
-Result shootStatement(Host& host, int n, const std::string& outdir, float at)
+Result shootStatement(HeadlessGame& host, int n, const std::string& outdir, float at)
 {
     // Each battle starts from the same clock and draws, so a picture does not depend on which others are made.
     engine::Clock::setFixed(kStartTime);
@@ -276,7 +255,7 @@ Result shootStatement(Host& host, int n, const std::string& outdir, float at)
     // From here frames draw as on the phone, so off-screen canvases (the colour box) are painted. Selection
     // and countdown run undrawn: on a software rasteriser drawing is nearly all of the cost.
     auto* director = engine::Director::getInstance();
-    director->setRenderer(host.renderer.get());
+    director->setRenderer(host.renderer());
     struct Undraw {
         ~Undraw() { engine::Director::getInstance()->setRenderer(nullptr); }
     } undraw;
@@ -309,55 +288,6 @@ Result shootStatement(Host& host, int n, const std::string& outdir, float at)
     char name[32];
     std::snprintf(name, sizeof name, "/statement_%02d.png", n);
     return shoot(host, game, n, outdir + name) ? Result::kShot : Result::kFailed;
-}
-
-bool prepare(Host& host)
-{
-    // Fresh user defaults every run: nothing a player stored changes the pictures.
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "zx-statementshots-XXXXXX").string();
-    const char* dir = error ? nullptr : mkdtemp(pattern.data());
-    if (!dir) {
-        std::fprintf(stderr, "cannot make a temporary writable folder\n");
-        return false;
-    }
-    host.writable = dir;
-    auto* files = engine::FileUtils::getInstance();
-    files->setWritablePath(host.writable + "/");
-    files->setSearchPaths({ZX_RESOURCE_DIR});
-
-    auto* director = engine::Director::getInstance();
-    director->setFrameSize(engine::Size(float(kFrameWidth), float(kFrameHeight)));
-    engine::AudioEngine::getInstance()->setBackend(engine::AudioEngine::Backend::Silent);
-    // Nothing leaves the machine, whatever the launch asks of the maker's services.
-    engine::HttpClient::getInstance()->setOffline(true);
-    engine::Clock::setFixed(kStartTime);
-
-    // GL before the game, so every texture it loads is uploaded.
-    host.gl = engine::HeadlessGLContext::create(kFrameWidth, kFrameHeight);
-    if (!host.gl) {
-        std::fprintf(stderr, "no off-screen GL context could be made\n");
-        return false;
-    }
-    host.renderer = std::make_unique<engine::Renderer>(true);
-    host.app = std::make_unique<GameApp>();
-    host.app->applicationDidFinishLaunching();
-    return true;
-}
-
-void teardown(Host& host)
-{
-    auto* director = engine::Director::getInstance();
-    director->setRenderer(nullptr);
-    director->resetForTests();
-    host.app.reset();
-    host.renderer.reset();
-    host.gl.reset();
-    engine::AudioEngine::getInstance()->shutdown();
-    if (!host.writable.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(host.writable, ignored);
-    }
 }
 
 } // namespace
@@ -430,11 +360,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Host host;
-    if (!prepare(host)) {
-        teardown(host);
+    // Fresh user defaults every run (nothing a player stored changes the pictures), and GL before the game,
+    // so every texture it loads is uploaded.
+    HeadlessGame::Options options;
+    options.width = kFrameWidth;
+    options.height = kFrameHeight;
+    options.gl = true;
+    options.startTime = kStartTime;
+    HeadlessGame host(options);
+    if (!host.ready()) {
+        std::fprintf(stderr, "%s\n", host.error().c_str());
         return 1;
     }
+    host.launch();
     int shot = 0;
     int failed = 0;
     std::string skipped;
@@ -451,7 +389,6 @@ int main(int argc, char** argv)
             break;
         }
     }
-    teardown(host);
     std::printf("%d picture(s) in %s; %d failed; skipped:%s\n", shot, outdir.c_str(), failed,
                 skipped.empty() ? " none" : skipped.c_str());
     return failed == 0 && shot > 0 ? 0 : 1;

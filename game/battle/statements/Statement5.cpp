@@ -95,7 +95,6 @@ void Statement5::goNextQuestion()
     if (lrand48() % 2 == 1) {
         character = static_cast<int>(lrand48() % 6) + 1;
     }
-    headCharacter = character;
 
     const long r = lrand48();
     detach(head);

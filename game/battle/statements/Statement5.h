@@ -25,7 +25,6 @@ public:
 
     // Inspection.
     int getTargetCharacter() const { return targetCharacter; }
-    int getHeadCharacter() const { return headCharacter; }
     bool isNewTargetPending() const { return newQuestionPending; }
     const engine::Vec2& getStartPos() const { return startPos; }
     const engine::Vec2& getEndPos() const { return endPos; }
@@ -39,7 +38,6 @@ private:
     engine::Vec2 startPos;
     engine::Vec2 endPos;
     int targetCharacter = 1;
-    int headCharacter = 0;
 
     engine::RefPtr<engine::Sprite> wall;           // on lowerTop, above the heads
     engine::RefPtr<engine::Sprite> head;           // this question's head, on lowerTop

@@ -25,7 +25,6 @@ public:
         void change();
         // The statement is going away (or has started new chains): later calls do nothing.
         void detach() { statement = nullptr; }
-        int getSlot() const { return slot; }
         int getTag() const { return tag; }
 
     private:

@@ -51,7 +51,6 @@ public:
     bool isFinish() const { return finished; }
     void goNext();
     float getElapsedTime() const { return elapsedTime; }
-    float getQuestionStartTime() const { return questionStartTime; }
     bool isHolding() const { return holds; }
     // The statement-clock time since which a tap is right: the question's start, or, for a rule that begins to
     // hold partway through its question, the moment it began to. Reaction times count from here.

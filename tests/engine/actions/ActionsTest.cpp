@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../scene/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ActionManager.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "../scene/SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "engine/actions/Actions.h"
 
 using namespace engine;

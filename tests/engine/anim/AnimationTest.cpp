@@ -4,11 +4,11 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureData.h"
 #include "engine/io/PropertyList.h"
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
 
-#include "engine/ui/StageFixture.h"
+#include "support/StageFixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "engine/jni/JniHelper.h"
 
 #include "engine/base/Log.h"
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 
 #include <gtest/gtest.h>
 

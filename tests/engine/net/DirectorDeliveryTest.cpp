@@ -1,6 +1,6 @@
 // Completions reach the game through the director's frame, and a scene that has left the stage while its
 // request was in flight is still alive (and safe to call) when the answer comes.
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "NetTestSupport.h"
 
 #include "engine/scene/Director.h"

@@ -6,7 +6,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/TextureSource.h"

@@ -3,8 +3,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/Configuration.h"
-#include "engine/render/GLTestSupport.h"
-#include "engine/render/HostilePictures.h"
+#include "support/GLTestSupport.h"
+#include "support/HostilePictures.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture2D.h"
 

@@ -4,7 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/GLProgram.h"
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 

@@ -6,8 +6,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Configuration.h"
 #include "engine/render/GLProgramCache.h"
-#include "engine/render/GLTestSupport.h"
-#include "engine/render/HostilePictures.h"
+#include "support/GLTestSupport.h"
+#include "support/HostilePictures.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 

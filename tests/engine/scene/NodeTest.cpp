@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ActionManager.h"

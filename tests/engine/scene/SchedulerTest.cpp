@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Touch.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "support/SceneFixture.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Touch.h"

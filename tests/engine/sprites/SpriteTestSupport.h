@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 

@@ -1,11 +1,11 @@
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/sprites/Scale9Sprite.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/TextInput.h"
 
-#include "engine/ui/StageFixture.h"
+#include "support/StageFixture.h"
 
 #include <functional>
 #include <string>

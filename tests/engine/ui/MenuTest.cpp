@@ -1,4 +1,4 @@
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
-#include "engine/ui/StageFixture.h"
+#include "support/StageFixture.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "app/GameApp.h"
 #include "common/Common.h"
 #include "common/StaticData.h"
-#include "engine/jni/TestJvm.h"
-#include "game/bridge/HostRecord.h"
+#include "support/TestJvm.h"
+#include "support/HostRecord.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ namespace {
 using zxtest::GameFixture;
 using zxtest::takeHostRecord;
 
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new zxtest::JvmEnvironment(ZX_APP_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new zxtest::JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 const std::string kCancel = "Activity.cancelLocalNotification(I)V|";
 

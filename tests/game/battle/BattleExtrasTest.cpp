@@ -1,6 +1,6 @@
 // The finished battle's reaction times and rematch: what a tap records, what the panel shows, and the
 // battle that starts again with the same characters and missions.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "app/GameApp.h"
 #include "app/SceneHandler.h"
@@ -8,7 +8,7 @@
 #include "battle/BattleEndPanel.h"
 #include "battle/CharacterSelection.h"
 #include "battle/MainGame.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/Rematch.h"
 #include "battle/TouchArea.h"
 #include "battle/statements/Statement0.h"

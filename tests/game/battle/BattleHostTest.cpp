@@ -1,5 +1,5 @@
 // What a battle tells the host, seen by the recording host classes in a real JVM.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"
@@ -9,10 +9,10 @@
 #include "engine/text/Label.h"
 #include "menus/AlertLayer.h"
 #include "common/GameData.h"
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,7 +23,7 @@
 namespace zxtest {
 namespace {
 
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_BATTLE_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 class BattleHostTest : public BattleFixture {
 protected:

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "support/RunnerRun.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -14,31 +16,6 @@
 
 // A practice battle driven through the runner's automation script, from the carousels to the first rule.
 namespace {
-
-std::vector<std::string> runScript(const std::string& script, int& status, std::string& err)
-{
-    char dir[] = "/tmp/zx-battle-script-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    std::ofstream(folder + "/script.txt") << script;
-    std::string resources;
-#ifdef ZX_RESOURCE_DIR
-    resources = std::string(" --resources ") + ZX_RESOURCE_DIR;
-#endif
-    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless" + resources + " --writable " + folder + " --script " +
-                                folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
-    const int raw = std::system(command.c_str());
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<std::string> lines;
-    std::ifstream out(folder + "/out.txt");
-    for (std::string line; std::getline(out, line);) {
-        lines.push_back(line);
-    }
-    std::ifstream errors(folder + "/err.txt");
-    err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(folder);
-    return lines;
-}
 
 const rapidjson::Value* child(const rapidjson::Value* node, int tag)
 {
@@ -87,9 +64,7 @@ bool enabled(const rapidjson::Value* node)
 
 TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
 {
-    int status = -1;
-    std::string err;
-    const std::vector<std::string> out = runScript(
+    const RunnerRun run = runRunnerScript(
         "time 1798020000\n"
         "tz UTC\n"
         "seed 7\n"
@@ -105,13 +80,12 @@ TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
         "seconds 1.2\n"
         "dump\n"              // 13: second light
         "seconds 2.5\n"
-        "dump\n",             // 15: the countdown is over
-        status, err);
-    ASSERT_EQ(status, 0) << err;
-    ASSERT_EQ(out.size(), 16u) << err;
+        "dump\n");            // 15: the countdown is over
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 16u) << run.err;
 
     rapidjson::Document selecting;
-    selecting.Parse(out[7].c_str());
+    selecting.Parse(run.out[7].c_str());
     ASSERT_FALSE(selecting.HasParseError());
     ASSERT_NE(path(selecting, {8}), nullptr);
     EXPECT_STREQ((*path(selecting, {8}))["class"].GetString(), "MainGame");
@@ -122,7 +96,7 @@ TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
     EXPECT_FALSE(enabled(path(selecting, {8, 108, 213}))) << "areas wait for the characters";
 
     rapidjson::Document countdown;
-    countdown.Parse(out[10].c_str());
+    countdown.Parse(run.out[10].c_str());
     ASSERT_FALSE(countdown.HasParseError());
     EXPECT_EQ(path(countdown, {8, 101}), nullptr);
     EXPECT_EQ(path(countdown, {8, 102}), nullptr);
@@ -132,14 +106,14 @@ TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
     EXPECT_EQ(framesShown(path(countdown, {8, 108}), "select_char_1b.png"), std::vector<bool>{true});
 
     rapidjson::Document lights;
-    lights.Parse(out[13].c_str());
+    lights.Parse(run.out[13].c_str());
     ASSERT_FALSE(lights.HasParseError());
     EXPECT_EQ(framesShown(path(lights, {8, 103}), "yellow_light.png"), std::vector<bool>{true});
     EXPECT_EQ(framesShown(path(lights, {8, 103}), "red_light.png"), std::vector<bool>{false});
     EXPECT_EQ(framesShown(path(lights, {8, 103}), "red_light_dark.png"), std::vector<bool>{true});
 
     rapidjson::Document over;
-    over.Parse(out[15].c_str());
+    over.Parse(run.out[15].c_str());
     ASSERT_FALSE(over.HasParseError());
     EXPECT_TRUE(framesShown(path(over, {8, 103}), "red_light.png").empty()) << "the lights are gone";
     const rapidjson::Value* score = path(over, {8, 108, 201});
@@ -151,9 +125,7 @@ TEST(BattleScript, PracticeBattleFromTheCarouselsThroughTheCountdown)
 // carousel is turned, so its arrows swap sides) and confirms with the tap key.
 TEST(BattleScript, BothPlayersChooseTheirCharactersWithTheirOwnKeys)
 {
-    int status = -1;
-    std::string err;
-    const std::vector<std::string> out = runScript(
+    const RunnerRun run = runRunnerScript(
         "time 1798020000\n"
         "tz UTC\n"
         "seed 7\n"
@@ -171,21 +143,20 @@ TEST(BattleScript, BothPlayersChooseTheirCharactersWithTheirOwnKeys)
         "key bottom\n"         // 14
         "seconds 1\n"
         "dump\n"               // 16
-        "key top left\n",      // the carousels are gone: nothing to press
-        status, err);
-    EXPECT_NE(status, 0) << "the last key should fail";
-    ASSERT_EQ(out.size(), 17u) << err;
-    EXPECT_NE(err.find("line 18: the top player's left key has nothing to press"), std::string::npos) << err;
+        "key top left\n");     // the carousels are gone: nothing to press
+    EXPECT_NE(run.status, 0) << "the last key should fail";
+    ASSERT_EQ(run.out.size(), 17u) << run.err;
+    EXPECT_NE(run.err.find("line 18: the top player's left key has nothing to press"), std::string::npos) << run.err;
 
     // The arrows pressed lie on the sides the keys name, the top carousel's mirrored.
     auto x = [&](int line) {
         rapidjson::Document point;
-        point.Parse(out[line].c_str());
+        point.Parse(run.out[line].c_str());
         return point.IsArray() ? point[0].GetDouble() : -1.0;
     };
     auto y = [&](int line) {
         rapidjson::Document point;
-        point.Parse(out[line].c_str());
+        point.Parse(run.out[line].c_str());
         return point.IsArray() ? point[1].GetDouble() : -1.0;
     };
     EXPECT_DOUBLE_EQ(x(7), 576 + 500);
@@ -199,7 +170,7 @@ TEST(BattleScript, BothPlayersChooseTheirCharactersWithTheirOwnKeys)
     // Unlocked at first: 1, 2, 4, 5, 14, 15. Bottom: one step to the right brings the last (15) in; top:
     // its screen-right arrow is its own left one, two steps bring the third (4) in.
     rapidjson::Document chosen;
-    chosen.Parse(out[16].c_str());
+    chosen.Parse(run.out[16].c_str());
     ASSERT_FALSE(chosen.HasParseError());
     EXPECT_EQ(framesShown(path(chosen, {8, 108}), "select_char_15b.png"), std::vector<bool>{true});
     EXPECT_EQ(framesShown(path(chosen, {8, 107}), "select_char_4b.png"), std::vector<bool>{true});

@@ -1,4 +1,4 @@
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/CharacterSelection.h"
 #include "battle/MainGame.h"

@@ -1,14 +1,14 @@
 // The handicap and what lasts between battles: a handicapped player's right taps score after his delay
 // unless the other answers first, the handicap the game suggests from two players' results, and each
 // player's reaction records, kept across battles and restarts.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/BattleEndPanel.h"
-#include "battle/Handicap.h"
-#include "battle/HandicapAdvice.h"
+#include "common/Handicap.h"
+#include "common/HandicapAdvice.h"
 #include "battle/MainGame.h"
 #include "battle/ReactionRecords.h"
-#include "battle/ReactionTimes.h"
+#include "common/ReactionTimes.h"
 #include "battle/TouchArea.h"
 #include "common/Common.h"
 #include "common/GameData.h"

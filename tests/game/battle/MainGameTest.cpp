@@ -1,4 +1,4 @@
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "app/GameApp.h"
 #include "app/SceneHandler.h"

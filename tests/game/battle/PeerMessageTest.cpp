@@ -1,5 +1,5 @@
 // Messages from the other device are outside input: whatever arrives, the battle stays sound.
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/MainGame.h"
 #include "battle/TouchArea.h"

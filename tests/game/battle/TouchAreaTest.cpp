@@ -1,4 +1,4 @@
-#include "BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/TouchArea.h"
 #include "engine/scene/Director.h"

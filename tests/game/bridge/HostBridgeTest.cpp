@@ -3,8 +3,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/jni/JniHelper.h"
-#include "engine/jni/TestJvm.h"
-#include "game/bridge/HostRecord.h"
+#include "support/TestJvm.h"
+#include "support/HostRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new zxtest::JvmEnvironment(ZX_BRIDGE_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new zxtest::JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 class HostBridge : public ::testing::Test {
 protected:

@@ -5,10 +5,10 @@
 #include "engine/io/CurrencyInventory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/jni/JniHelper.h"
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/system/MessageBox.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 
 #include <gtest/gtest.h>
 

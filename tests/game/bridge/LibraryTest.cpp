@@ -119,7 +119,7 @@ public:
         setenv("XDG_DATA_HOME", g_dataHome.c_str(), 1);
 
         JNIEnv* e = nullptr;
-        ASSERT_EQ(zxtest::createTestJavaVM(ZX_BRIDGE_HOST_CLASSES, &g_vm, &e), JNI_OK);
+        ASSERT_EQ(zxtest::createTestJavaVM(ZX_RECORDING_HOST_CLASSES, &g_vm, &e), JNI_OK);
         ASSERT_EQ(load(ZX_GAME_LIBRARY), "");
     }
     void TearDown() override { std::filesystem::remove_all(g_dataHome); }

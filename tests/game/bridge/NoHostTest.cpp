@@ -4,8 +4,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/jni/JniHelper.h"
-#include "engine/jni/TestJvm.h"
-#include "game/bridge/HostRecord.h"
+#include "support/TestJvm.h"
+#include "support/HostRecord.h"
 
 #include <gtest/gtest.h>
 

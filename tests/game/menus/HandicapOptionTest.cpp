@@ -2,8 +2,8 @@
 // and the game's suggestion for the two who played last taken with one tap.
 #include "MenuFixture.h"
 
-#include "battle/Handicap.h"
-#include "battle/HandicapAdvice.h"
+#include "common/Handicap.h"
+#include "common/HandicapAdvice.h"
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/ui/Menu.h"

@@ -4,14 +4,14 @@
 
 #include "common/GameData.h"
 #include "engine/base/Value.h"
-#include "engine/jni/TestJvm.h"
-#include "engine/net/LoopbackServer.h"
+#include "support/TestJvm.h"
+#include "support/LoopbackServer.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "bridge/HostBridge.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "menus/AlertLayer.h"
 #include "menus/MainMenu.h"
 #include "menus/SettingsMenu.h"
@@ -29,7 +29,7 @@ using namespace engine;
 namespace zxtest {
 namespace {
 
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_BRIDGE_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 class MenuHostTest : public MenuFixture {
 protected:

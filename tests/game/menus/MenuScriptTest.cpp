@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "support/RunnerRun.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,32 +15,6 @@
 // From the main menu through the mission selection into a practice battle, driven through the runner's
 // automation script as a player would tap.
 namespace {
-
-std::vector<std::string> runScript(const std::string& script, int& status, std::string& err)
-{
-    char dir[] = "/tmp/zx-menu-script-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    std::ofstream(folder + "/script.txt") << script;
-    std::string resources;
-#ifdef ZX_RESOURCE_DIR
-    resources = std::string(" --resources ") + ZX_RESOURCE_DIR;
-#endif
-    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless" + resources + " --writable " + folder +
-                                " --script " + folder + "/script.txt > " + folder + "/out.txt 2> " + folder +
-                                "/err.txt";
-    const int raw = std::system(command.c_str());
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<std::string> lines;
-    std::ifstream out(folder + "/out.txt");
-    for (std::string line; std::getline(out, line);) {
-        lines.push_back(line);
-    }
-    std::ifstream errors(folder + "/err.txt");
-    err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(folder);
-    return lines;
-}
 
 // The class of the running scene's main layer (tag 8) in a dump line.
 std::string mainLayerClass(const std::string& dump)
@@ -64,12 +40,10 @@ TEST(MenuScriptTest, PracticeFromTheMainMenuThroughTheMissionsIntoTheBattle)
         "touch 196 673\nframes 2\ndump\ngamedata\n"  // practice
         "seconds 1.2\ntouch 276 1294\n"              // mission 1 off: five stay chosen
         "touch 576 120\nseconds 1\ndump\ndefaults\n";  // start
-    int status = -1;
-    std::string err;
-    const std::vector<std::string> out = runScript(script, status, err);
-    ASSERT_EQ(status, 0) << err;
+    const RunnerRun run = runRunnerScript(script);
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> json;
-    for (const std::string& line : out) {
+    for (const std::string& line : run.out) {
         if (!line.empty() && line[0] == '{') {
             json.push_back(line);
         }

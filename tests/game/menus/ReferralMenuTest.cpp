@@ -1,6 +1,6 @@
-#include "game/store/StoreFixture.h"
+#include "support/StoreFixture.h"
 
-#include "../../engine/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include "common/Common.h"
 #include "common/GameData.h"

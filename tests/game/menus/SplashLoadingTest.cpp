@@ -1,6 +1,6 @@
 // The first scenes: the splash's logos and routing, the loading scene's textures, spinner checks, the online
 // start and its answers to the event scene.
-#include "game/platform/FrontFixture.h"
+#include "support/FrontFixture.h"
 
 #include "app/GameApp.h"
 #include "app/SceneHandlerBase.h"

@@ -4,9 +4,9 @@
 
 #include "battle/MainGame.h"
 #include "common/GameData.h"
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 #include "engine/scene/NotificationCenter.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 
 #include <sstream>
 #include <string>
@@ -15,7 +15,7 @@
 namespace zxtest {
 namespace {
 
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_LOBBY_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 class LobbyHostTest : public LobbyFixture {
 protected:

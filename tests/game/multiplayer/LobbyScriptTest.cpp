@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "support/RunnerRun.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -12,31 +14,6 @@
 
 // The lobby driven through the runner's automation script: quick play, the host's answer, the online battle.
 namespace {
-
-std::vector<std::string> runScript(const std::string& script, int& status, std::string& err)
-{
-    char dir[] = "/tmp/zx-lobby-script-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    std::ofstream(folder + "/script.txt") << script;
-    std::string resources;
-#ifdef ZX_RESOURCE_DIR
-    resources = std::string(" --resources ") + ZX_RESOURCE_DIR;
-#endif
-    const std::string command = std::string(ZX_RUNNER_PATH) + " --headless" + resources + " --writable " + folder +
-                                " --script " + folder + "/script.txt > " + folder + "/out.txt 2> " + folder + "/err.txt";
-    const int raw = std::system(command.c_str());
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<std::string> lines;
-    std::ifstream out(folder + "/out.txt");
-    for (std::string line; std::getline(out, line);) {
-        lines.push_back(line);
-    }
-    std::ifstream errors(folder + "/err.txt");
-    err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(folder);
-    return lines;
-}
 
 const rapidjson::Value* child(const rapidjson::Value& node, int tag)
 {
@@ -88,17 +65,15 @@ TEST(LobbyScriptTest, QuickPlayWaitsForTheHostAndAGameStartOpensTheOnlineBattle)
                                "notify multiplayer_callback\nseconds 0.2\ndump\n"
                                "touch 576 502\nnotify multiplayer_GameStart\nseconds 0.5\ndump\n"
                                "seconds 0.6\ndump\ngamedata\n";
-    int status = -1;
-    std::string err;
-    const std::vector<std::string> out = runScript(script, status, err);
-    ASSERT_EQ(status, 0) << err;
+    const RunnerRun run = runRunnerScript(script);
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> dumps;
-    for (const std::string& line : out) {
+    for (const std::string& line : run.out) {
         if (!line.empty() && line[0] == '{') {
             dumps.push_back(line);
         }
     }
-    ASSERT_EQ(dumps.size(), 6u) << err;
+    ASSERT_EQ(dumps.size(), 6u) << run.err;
 
     const LobbyView idle = view(dumps[0]), waiting = view(dumps[1]), back = view(dumps[2]),
                     starting = view(dumps[3]), battle = view(dumps[4]);
@@ -119,7 +94,7 @@ TEST(LobbyScriptTest, QuickPlayWaitsForTheHostAndAGameStartOpensTheOnlineBattle)
     EXPECT_EQ(data["bMultiplayerMode"].GetInt(), 1);
     EXPECT_FALSE(data["bParctice"].GetBool());
     EXPECT_FALSE(data["showAds"].GetBool());
-    EXPECT_NE(err.find("MultiplayerMenu GameStartCallback"), std::string::npos);
+    EXPECT_NE(run.err.find("MultiplayerMenu GameStartCallback"), std::string::npos);
 }
 
 } // namespace

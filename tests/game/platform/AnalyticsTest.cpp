@@ -6,7 +6,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"
 #include "engine/io/UserDefaults.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "platform/Analytics.h"
 
 using Tessaly::Analytics;

@@ -1,6 +1,6 @@
 // The banner before a battle (from the event scene's cache) and the maker's banner with its reports.
-#include "FrontFixture.h"
-#include "PlatformServers.h"
+#include "support/FrontFixture.h"
+#include "support/PlatformServers.h"
 
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"

@@ -1,7 +1,7 @@
 // The event scene against a real platform on the loopback: list, pictures and their cache, settings,
 // taps, failures and the one-time registration.
-#include "FrontFixture.h"
-#include "PlatformServers.h"
+#include "support/FrontFixture.h"
+#include "support/PlatformServers.h"
 
 #include "common/GameData.h"
 #include "common/UserDefaultKeys.h"

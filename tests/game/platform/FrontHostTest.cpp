@@ -1,15 +1,15 @@
 // What the first scenes and the banners tell the host, seen by the recording host classes in a real JVM.
-#include "FrontFixture.h"
-#include "PlatformServers.h"
+#include "support/FrontFixture.h"
+#include "support/PlatformServers.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
-#include "engine/jni/TestJvm.h"
+#include "support/TestJvm.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "menus/Loading.h"
 #include "platform/TessalyEvent.h"
 #include "platform/VorlaneBannerScene.h"
@@ -19,7 +19,7 @@
 namespace zxtest {
 namespace {
 
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_PLATFORM_BANNER_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 
 class FrontHostTest : public FrontFixture {
 protected:

@@ -1,12 +1,12 @@
 // The event and maker banner scenes against a platform that means harm: pictures that attack decoders,
 // answers that are not pictures, a server that drips and one that never answers.
-#include "FrontFixture.h"
-#include "PlatformServers.h"
+#include "support/FrontFixture.h"
+#include "support/PlatformServers.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/net/HttpClient.h"
-#include "engine/render/HostilePictures.h"
+#include "support/HostilePictures.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "platform/TessalyEvent.h"

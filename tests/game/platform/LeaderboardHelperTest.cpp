@@ -1,4 +1,4 @@
-#include "ServiceFixture.h"
+#include "support/ServiceFixture.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/base/RefArray.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "game/bridge/HostRecord.h"
-#include "engine/jni/TestJvm.h"
+#include "support/HostRecord.h"
+#include "support/TestJvm.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NotificationCenter.h"
@@ -15,7 +15,7 @@
 namespace zxtest {
 
 namespace {
-const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_PLATFORM_HOST_CLASSES));
+const auto* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment(ZX_RECORDING_HOST_CLASSES));
 }
 
 void PlatformHostTest::SetUp()

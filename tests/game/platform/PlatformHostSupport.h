@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "engine/scene/Node.h"
 #include "support/GameFixture.h"
 

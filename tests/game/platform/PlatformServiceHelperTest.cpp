@@ -1,9 +1,9 @@
-#include "ServiceFixture.h"
+#include "support/ServiceFixture.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/scene/NotificationCenter.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "platform/FVCSResponse.h"
 #include "platform/LeaderboardHelper.h"
 #include "platform/UserProfileHelper.h"

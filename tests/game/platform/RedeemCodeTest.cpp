@@ -3,7 +3,7 @@
 #include <string>
 
 #include "PlatformHostSupport.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "platform/RedeemCodeHelper.h"
 
 using Tessaly::RedeemCodeHelper;

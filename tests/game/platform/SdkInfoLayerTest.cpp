@@ -6,7 +6,7 @@
 #include "PlatformHostSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "platform/LeaderboardHelper.h"
 #include "platform/SdkInfoLayer.h"
 

@@ -6,7 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/sprites/Sprite.h"

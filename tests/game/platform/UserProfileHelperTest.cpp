@@ -1,8 +1,8 @@
-#include "ServiceFixture.h"
+#include "support/ServiceFixture.h"
 
 #include "common/UserDefaultKeys.h"
 #include "engine/io/UserDefaults.h"
-#include "game/bridge/HostRecord.h"
+#include "support/HostRecord.h"
 #include "platform/FVCSResponse.h"
 #include "platform/UserProfileHelper.h"
 

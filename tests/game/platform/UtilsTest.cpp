@@ -12,7 +12,7 @@
 #include "engine/anim/ArmatureData.h"
 #include "engine/io/FileUtils.h"
 #include "engine/base/RefPtr.h"
-#include "engine/render/GLTestSupport.h"
+#include "support/GLTestSupport.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"

@@ -1,4 +1,4 @@
-#include "game/platform/ServiceFixture.h"
+#include "support/ServiceFixture.h"
 
 #include "engine/base/RefArray.h"
 #include "store/FVCSHelper.h"

@@ -1,4 +1,4 @@
-#include "game/battle/BattleFixture.h"
+#include "support/BattleFixture.h"
 
 #include "battle/CharacterSelection.h"
 #include "battle/statements/DrawLayer.h"
