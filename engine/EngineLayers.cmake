@@ -51,6 +51,18 @@ function(zx_check_engine_layers)
   # What each module reaches, lowest layers first so that every module's links are done before it.
   set(out "# Written by engine/EngineLayers.cmake: the engine's modules and what each reaches through its links.\n")
   string(APPEND out "set(ZX_ENGINE_MODULES \"${ENGINE_MODULES}\")\n")
+  # Modules of the order that this build leaves out (the desktop's window in a cross or phone build): it has
+  # no links to check their includes against; the build that makes them checks them.
+  set(unbuilt "")
+  foreach(layer IN LISTS ENGINE_LAYERS)
+    string(REPLACE " " ";" members "${layer}")
+    foreach(module IN LISTS members)
+      if(NOT module IN_LIST ENGINE_MODULES)
+        list(APPEND unbuilt ${module})
+      endif()
+    endforeach()
+  endforeach()
+  string(APPEND out "set(ZX_ENGINE_UNBUILT \"${unbuilt}\")\n")
   foreach(module IN LISTS ENGINE_MODULES)
     set(reach_${module} ${direct_${module}})
     foreach(other IN LISTS direct_${module})

@@ -1,7 +1,8 @@
 # The layering rules, on the tree under ${ROOT}:
 # - a file under engine/ includes no game or runner header and never names the game;
 # - a file of an engine module includes headers only of its own module and of the modules it reaches through
-#   its links (${LAYERS}, written by engine/EngineLayers.cmake at configure time);
+#   its links (${LAYERS}, written by engine/EngineLayers.cmake at configure time); a module this build leaves
+#   out (ZX_ENGINE_UNBUILT) has no links here, and is checked by the builds that make it;
 # - no folder of game/ includes one that includes it back.
 # Run as: cmake -DROOT=<source dir> -DLAYERS=<build dir>/engine-layers.cmake -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.24)
@@ -27,7 +28,7 @@ foreach(file IN LISTS files)
     math(EXPR number "${number} + 1")
     if(line MATCHES "#[ \t]*include[ \t]*[<\"](game|desktop)/")
       list(APPEND problems "${file}:${number}: includes an upper layer: ${line}")
-    elseif(module AND line MATCHES "#[ \t]*include[ \t]*[<\"]engine/([^/]+)/")
+    elseif(module AND NOT module IN_LIST ZX_ENGINE_UNBUILT AND line MATCHES "#[ \t]*include[ \t]*[<\"]engine/([^/]+)/")
       set(other ${CMAKE_MATCH_1})
       if(NOT other STREQUAL module AND NOT other IN_LIST ZX_ENGINE_REACH_${module})
         list(APPEND problems "${file}:${number}: includes module ${other}, which ${module} does not link: ${line}")
