@@ -2,7 +2,7 @@
 # Builds and runs the whole test suite: the optimised build, then the sanitizer build, then every fuzz target
 # for a few seconds from its seeds, then the library and its suites built for arm64 and 32-bit ARM and run
 # under emulation.
-# Usage: scripts/test.sh [default|asan|tsan|fuzz|arm64|armhf|arm64-host|armhf-host ...]
+# Usage: scripts/test.sh [default|asan|tsan|unsigned-char|fuzz|arm64|armhf|arm64-host|armhf-host ...]
 #   (no argument: default, asan, fuzz, arm64 and armhf)
 #   arm64, armhf            the library and the engine and game suites for that processor, run under qemu-user
 #   arm64-host, armhf-host  the library alone for that processor, checked as the host loads it
