@@ -5,22 +5,5 @@ set(ZX_RESGEN "" CACHE FILEPATH "zx-resgen of a build for the build machine")
 if(NOT ZX_RESGEN)
   message(FATAL_ERROR "A cross build of the tests needs -DZX_RESGEN=<a native build>/tools/resgen/zx-resgen")
 endif()
-find_program(ZX_ESPEAK_PROGRAM espeak-ng)
-set(_zx_espeak_args)
-if(ZX_ESPEAK_PROGRAM)
-  set(_zx_espeak_args --espeak ${ZX_ESPEAK_PROGRAM})
-endif()
-
-set(ZX_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
-add_custom_command(
-  OUTPUT ${ZX_RESOURCE_DIR}/.generated
-  COMMAND ${ZX_RESGEN} --out ${ZX_RESOURCE_DIR} ${_zx_espeak_args}
-  COMMAND ${CMAKE_COMMAND} -E touch ${ZX_RESOURCE_DIR}/.generated
-  DEPENDS ${ZX_RESGEN}
-  COMMENT "Generating game resources"
-  VERBATIM)
-add_custom_target(zx_resources_generate ALL DEPENDS ${ZX_RESOURCE_DIR}/.generated)
-
-add_library(zx_resources INTERFACE)
-add_dependencies(zx_resources zx_resources_generate)
-target_compile_definitions(zx_resources INTERFACE ZX_RESOURCE_DIR="${ZX_RESOURCE_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
+zx_generate_resources(GENERATOR ${ZX_RESGEN} DEPENDS ${ZX_RESGEN})

@@ -7,7 +7,6 @@
 
 #include "platform/Utils.h"
 
-#include <curl/curl.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -23,27 +22,9 @@
 namespace Tessaly {
 namespace service {
 
-Escaper::Escaper() : m_curl(curl_easy_init()) {}
-
-Escaper::~Escaper()
-{
-    if (m_curl) {
-        curl_easy_cleanup(static_cast<CURL*>(m_curl));
-    }
-}
-
 std::string Escaper::escape(const char* text, size_t bound) const
 {
-    if (!m_curl || !text || !*text) {
-        return std::string();
-    }
-    char* escaped = curl_easy_escape(static_cast<CURL*>(m_curl), text, 0);
-    if (!escaped) {
-        return std::string();
-    }
-    std::string result = cutEscaped(escaped, bound);
-    curl_free(escaped);
-    return result;
+    return cutEscaped(m_escaper.escape(text), bound);
 }
 
 std::string cutEscaped(const std::string& escaped, size_t bound)

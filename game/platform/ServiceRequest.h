@@ -6,6 +6,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/net/UrlEscaper.h"
 #include "platform/FVCSResponse.h"
 
 #include <rapidjson/document.h>
@@ -18,21 +19,16 @@ namespace service {
 
 constexpr const char* kFormHeader = "Content-Type: application/x-www-form-urlencoded";
 
-// A libcurl handle for escaping, held for the building of one request.
+// The engine's escaper, held for the building of one request.
 class Escaper {
 public:
-    Escaper();
-    ~Escaper();
-    Escaper(const Escaper&) = delete;
-    Escaper& operator=(const Escaper&) = delete;
-
-    bool ok() const { return m_curl != nullptr; }
+    bool ok() const { return m_escaper.ok(); }
     // Percent-escapes text (null reads as empty) and keeps at most bound bytes; a cut never splits an
     // escape, so the server never sees half of one.
     std::string escape(const char* text, size_t bound = static_cast<size_t>(-1)) const;
 
 private:
-    void* m_curl;
+    engine::UrlEscaper m_escaper;
 };
 
 // Keeps at most bound bytes of an escaped text, backing off to before a "%XX" the bound would split.

@@ -164,46 +164,13 @@ std::vector<unsigned char> textBombPNG(int chunks)
     return out;
 }
 
-std::vector<unsigned char> manyScansJPEG(int side)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(side);
-    cinfo.image_height = static_cast<JDIMENSION>(side);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    std::vector<jpeg_scan_info> scans;
-    scans.push_back({1, {0}, 0, 0, 0, 0});
-    for (int k = 1; k <= 63; ++k) {
-        for (int step = 0; step < 4; ++step) {
-            scans.push_back({1, {0}, k, k, step == 0 ? 0 : 4 - step, 3 - step});
-        }
-    }
-    cinfo.scan_info = scans.data();
-    cinfo.num_scans = static_cast<int>(scans.size());
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(side));
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) row[static_cast<size_t>(x)] = static_cast<unsigned char>((x ^ y) & 0xff);
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&cinfo, &line, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
+namespace {
 
-std::vector<unsigned char> encodeJPEG(const std::vector<unsigned char>& rgb, int width, int height)
+// libjpeg's own encoder, rows given by the caller; `configure` sets what the defaults leave (scans, quality).
+template <typename Configure, typename Row>
+std::vector<unsigned char> compressJPEG(int width, int height, int components, J_COLOR_SPACE space,
+                                        Configure configure, Row row)
 {
-    // libjpeg's own encoder: the single-header writer shifts negative values (undefined) on some pictures.
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -213,20 +180,52 @@ std::vector<unsigned char> encodeJPEG(const std::vector<unsigned char>& rgb, int
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
+    configure(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(rgb.data()) + size_t(cinfo.next_scanline) * size_t(width) * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        JSAMPROW line = row(static_cast<int>(cinfo.next_scanline));
+        jpeg_write_scanlines(&cinfo, &line, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     std::vector<unsigned char> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+} // namespace
+
+std::vector<unsigned char> manyScansJPEG(int side)
+{
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k <= 63; ++k) {
+        for (int step = 0; step < 4; ++step) {
+            scans.push_back({1, {0}, k, k, step == 0 ? 0 : 4 - step, 3 - step});
+        }
+    }
+    std::vector<unsigned char> row(static_cast<size_t>(side));
+    return compressJPEG(
+        side, side, 1, JCS_GRAYSCALE,
+        [&](jpeg_compress_struct& cinfo) {
+            cinfo.scan_info = scans.data();
+            cinfo.num_scans = static_cast<int>(scans.size());
+        },
+        [&](int y) {
+            for (int x = 0; x < side; ++x) row[static_cast<size_t>(x)] = static_cast<unsigned char>((x ^ y) & 0xff);
+            return row.data();
+        });
+}
+
+std::vector<unsigned char> encodeJPEG(const std::vector<unsigned char>& rgb, int width, int height)
+{
+    // libjpeg's own encoder: the single-header writer shifts negative values (undefined) on some pictures.
+    return compressJPEG(
+        width, height, 3, JCS_RGB, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 95, TRUE); },
+        [&](int y) { return const_cast<unsigned char*>(rgb.data()) + size_t(y) * size_t(width) * 3; });
 }
 
 } // namespace zxtest

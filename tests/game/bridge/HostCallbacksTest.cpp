@@ -117,14 +117,36 @@ TEST_F(HostCallbacks, EachCallbackPostsItsNotificationOnceWithItsObject)
     }
 }
 
+namespace {
+
+// A fresh writable folder with an empty currency store for one test, forgotten with it.
+struct FreshStore {
+    FreshStore()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zx-bridge-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(path);
+        engine::CurrencyInventory::getInstance()->resetForTests();
+    }
+    ~FreshStore()
+    {
+        auto* inventory = engine::CurrencyInventory::getInstance();
+        inventory->setBalanceChangedCallback(nullptr);
+        inventory->resetForTests();
+        engine::FileUtils::getInstance()->setWritablePath("");
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
+    std::string path;
+};
+
+} // namespace
+
 TEST_F(HostCallbacks, TapPointsGoIntoTheCurrencyInventory)
 {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "zx-bridge-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    engine::FileUtils::getInstance()->setWritablePath(pattern);
+    FreshStore folder;
+    ASSERT_FALSE(folder.path.empty());
     auto* inventory = engine::CurrencyInventory::getInstance();
-    inventory->resetForTests();
     std::vector<std::string> reports;
     inventory->setBalanceChangedCallback(
         [&](const std::string& item, int balance) { reports.push_back(item + "=" + std::to_string(balance)); });
@@ -141,7 +163,7 @@ TEST_F(HostCallbacks, TapPointsGoIntoTheCurrencyInventory)
     EXPECT_EQ(inventory->balance("currency_cocoa"), 35);
 
     // The host reports points once: a store that refuses them (a folder in its place) does not lose them.
-    const fs::path store = fs::path(pattern) / engine::CurrencyInventory::fileName();
+    const fs::path store = fs::path(folder.path) / engine::CurrencyInventory::fileName();
     inventory->resetForTests();
     fs::rename(store, store.string() + ".moved");
     fs::create_directory(store);
@@ -152,22 +174,15 @@ TEST_F(HostCallbacks, TapPointsGoIntoTheCurrencyInventory)
     fs::rename(store.string() + ".moved", store);
     inventory->resetForTests();
     EXPECT_EQ(inventory->balance("currency_cocoa"), 42);
-
-    inventory->resetForTests();
-    engine::FileUtils::getInstance()->setWritablePath("");
-    fs::remove_all(pattern);
 }
 
 // A phone's SDKs call back on threads of their own. Whatever thread calls, the callbacks run on the engine's
 // thread before its next frame, in the order they were called, and the currency store is only touched there.
 TEST_F(HostCallbacks, CallbacksFromOtherThreadsRunOnTheEngineThreadBeforeTheNextFrame)
 {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "zx-bridge-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    engine::FileUtils::getInstance()->setWritablePath(pattern);
+    FreshStore folder;
+    ASSERT_FALSE(folder.path.empty());
     auto* inventory = engine::CurrencyInventory::getInstance();
-    inventory->resetForTests();
     std::vector<std::thread::id> grantedOn;
     inventory->setBalanceChangedCallback([&](const std::string&, int) { grantedOn.push_back(std::this_thread::get_id()); });
     std::vector<std::thread::id> postedOn;
@@ -220,10 +235,6 @@ TEST_F(HostCallbacks, CallbacksFromOtherThreadsRunOnTheEngineThreadBeforeTheNext
     EXPECT_EQ(posted_, std::vector<std::string>{"multiplayer_GameStart none"});
 
     engine::NotificationCenter::getInstance()->removeAllObservers(threads.get());
-    inventory->setBalanceChangedCallback(nullptr);
-    inventory->resetForTests();
-    engine::FileUtils::getInstance()->setWritablePath("");
-    fs::remove_all(pattern);
 }
 
 TEST(HostLibrary, OnLoadKeepsTheVmThatLoadsIt)
